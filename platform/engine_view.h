@@ -7,8 +7,8 @@ class QWidget;
 namespace chenglan {
 
 // The web engine's view as the pane sees it. The engine lives in a module of its own
-// (chenglan_webview), loaded once the window is on screen: linking it into the program
-// would hold up the first sight of the window by a tenth of a second.
+// (chenglan_webview), loaded once the window is on screen: linked into the program,
+// its libraries alone would hold up the first sight of the window.
 class EngineView {
   public:
     virtual ~EngineView() = default;

@@ -1,7 +1,7 @@
 #include "platform/web_pane.h"
 
 #include "platform/engine_view.h"
-#include "platform/form.h"
+#include "platform/form_window.h"
 #include "platform/text_codec.h"
 #include "platform/toolkit.h"
 
@@ -66,7 +66,7 @@ void prepareWebEngine()
 }
 
 WebPane::WebPane(QWidget* parent, const Text& startAddress, int fontSize)
-    : frame_(new PaneFrame(parent)), fontSize_(std::clamp(fontSize, 0, 4))
+    : HtmlViewer(new PaneFrame(parent)), frame_(widget()), fontSize_(std::clamp(fontSize, 0, 4))
 {
     auto* frame = static_cast<PaneFrame*>(frame_.data());
     frame->setFocusPolicy(Qt::StrongFocus); // until the view takes the focus over
@@ -87,11 +87,6 @@ WebPane::~WebPane()
 {
     engine_.reset();
     delete frame_.data();
-}
-
-QWidget* WebPane::widget()
-{
-    return frame_;
 }
 
 QWidget* WebPane::engineWidget()
@@ -122,6 +117,13 @@ void WebPane::setUrl(const Text& address)
         engine_->load(url);
     else
         pending_ = std::move(url);
+}
+
+Form::PaneFactory webPaneStartingAt(Text startAddress)
+{
+    return [startAddress = std::move(startAddress)](QWidget* parent) {
+        return std::make_unique<WebPane>(parent, startAddress);
+    };
 }
 
 } // namespace chenglan

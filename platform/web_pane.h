@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/form.h"
 #include "platform/html_viewer.h"
 
 #include <QPointer>
@@ -18,8 +19,8 @@ void prepareWebEngine();
 // start address. Pages may open windows of their own: each gets a top-level window
 // outside the main window. The pane reports nothing back to the program.
 //
-// Starting the engine takes a quarter of a second, so the pane is a frame whose view
-// is made just after the frame is first shown: the window appears first, and an
+// Starting the engine holds up whatever waits for it, so the pane is a frame whose
+// view is made just after the frame is first shown: the window appears first, and an
 // address written before then is loaded as soon as the view exists.
 class WebPane : public HtmlViewer {
   public:
@@ -27,7 +28,6 @@ class WebPane : public HtmlViewer {
     WebPane(QWidget* parent, const Text& startAddress, int fontSize = 2);
     ~WebPane() override;
 
-    QWidget* widget() override;
     void setUrl(const Text& address) override;
 
     // The engine's view (a QWebEngineView), made now if it is not there yet.
@@ -41,5 +41,8 @@ class WebPane : public HtmlViewer {
     int fontSize_;
     std::optional<QUrl> pending_;
 };
+
+// The form's pane: a web pane that starts at the address.
+Form::PaneFactory webPaneStartingAt(Text startAddress);
 
 } // namespace chenglan
