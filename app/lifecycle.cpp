@@ -3,10 +3,7 @@
 #include "platform/form.h"
 #include "platform/message_box.h"
 #include "platform/skin.h"
-#include "platform/text_codec.h"
 #include "search/current_keyword.h"
-
-#include <QWidget>
 
 namespace chenglan {
 
@@ -15,11 +12,11 @@ void bindLifecycle(Form& window, CurrentKeyword& keyword)
     window.created = [&window, &keyword] {
         setSkinStyle(2);
         EditBox& keywordBox = window.editBox("编辑框1");
-        setFocus(keywordBox.widget());
+        keywordBox.setFocus();
         // Replaced by the layout straight after; never seen.
         const int W = window.width();
         const int H = window.height();
-        move(window.control("超文本浏览框1"), {std::nullopt, std::nullopt, W - 14, H});
+        window.control("超文本浏览框1").move({.width = W - 14, .height = H});
         keyword.replace(keywordBox.text());
     };
 

@@ -4,7 +4,6 @@
 #include "search/address.h"
 #include "search/current_keyword.h"
 
-#include <QApplication>
 #include <cstdio>
 
 using namespace chenglan;
@@ -17,13 +16,11 @@ int main(int argc, char** argv)
         return 1;
     }
     prepareWebEngine();
-    QApplication toolkit(argc, argv);
-    treatOutOfMemoryAsFatal();
+    Toolkit toolkit(argc, argv);
 
     CurrentKeyword keyword;
     setExitRoutine([&keyword] { keyword.release(); });
 
-    const auto window = loadMainWindow(
-        keyword, [](QWidget* parent) { return std::make_unique<WebPane>(parent, startAddress()); });
+    const auto window = loadMainWindow(keyword, webPaneStartingAt(startAddress()));
     return runMessageLoop();
 }

@@ -11,7 +11,7 @@
 namespace chenglan {
 
 namespace {
-void raise(const Handler& handler)
+void fire(const Handler& handler)
 {
     if (handler)
         handler();
@@ -26,20 +26,44 @@ class SwallowReturn : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return event->type() == QEvent::KeyPress;
+                return true;
         }
         return QObject::eventFilter(watched, event);
     }
 };
 } // namespace
 
+void Control::move(const Geometry& geometry)
+{
+    const QRect now = widget_->geometry();
+    auto size = [](std::optional<int> wanted, int current) {
+        if (!wanted || *wanted == -1)
+            return current;
+        return std::max(*wanted, 0);
+    };
+    const QRect target(geometry.left.value_or(now.x()), geometry.top.value_or(now.y()),
+                       size(geometry.width, now.width()), size(geometry.height, now.height()));
+    if (target != now)
+        widget_->setGeometry(target);
+}
+
+void Control::setVisible(bool visible)
+{
+    widget_->setVisible(visible);
+}
+
+void Control::setFocus()
+{
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
 EditBox::EditBox(QLineEdit* edit) : Control(edit), edit_(edit)
 {
     // User edits only: the program's writes come through setText, which blocks this.
-    QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { raise(textChanged); });
+    QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { fire(textChanged); });
 }
 
 Text EditBox::text() const
@@ -53,12 +77,12 @@ void EditBox::setText(const Text& text)
         const QSignalBlocker quiet(edit_);
         edit_->setText(fromText(text));
     }
-    raise(textChanged);
+    fire(textChanged);
 }
 
 Button::Button(QPushButton* button) : Control(button)
 {
-    QObject::connect(button, &QPushButton::clicked, button, [this] { raise(clicked); });
+    QObject::connect(button, &QPushButton::clicked, button, [this] { fire(clicked); });
 }
 
 ComboBox::ComboBox(QComboBox* combo) : Control(combo), combo_(combo)
@@ -70,7 +94,7 @@ ComboBox::ComboBox(QComboBox* combo) : Control(combo), combo_(combo)
     // activated comes from the user alone (a pick from the list, or Up/Down on the
     // closed box), never from the program's own setCurrentIndex.
     QObject::connect(
-        combo_, &QComboBox::activated, combo_, [this] { raise(listItemSelected); }, Qt::QueuedConnection);
+        combo_, &QComboBox::activated, combo_, [this] { fire(listItemSelected); }, Qt::QueuedConnection);
 }
 
 void ComboBox::addItems(const std::vector<Text>& items)
@@ -93,30 +117,6 @@ Text ComboBox::itemText(int index) const
     if (index < 0 || index >= combo_->count())
         return {};
     return toText(combo_->itemText(index));
-}
-
-void move(QWidget* control, const Geometry& geometry)
-{
-    const QRect now = control->geometry();
-    auto size = [](std::optional<int> wanted, int current) {
-        if (!wanted || *wanted == -1)
-            return current;
-        return std::max(*wanted, 0);
-    };
-    const QRect target(geometry.left.value_or(now.x()), geometry.top.value_or(now.y()),
-                       size(geometry.width, now.width()), size(geometry.height, now.height()));
-    if (target != now)
-        control->setGeometry(target);
-}
-
-void setVisible(QWidget* control, bool visible)
-{
-    control->setVisible(visible);
-}
-
-void setFocus(QWidget* control)
-{
-    control->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace chenglan

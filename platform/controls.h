@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/geometry.h"
 #include "platform/text.h"
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -24,6 +24,14 @@ class Control {
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
+    // Places the control; negative sizes reach the widget as zero, and if nothing
+    // changes nothing happens.
+    void move(const Geometry& geometry);
+    // Shows or hides the control; raises no event.
+    void setVisible(bool visible);
+    void setFocus();
+
+    // The toolkit's widget, for the platform layer and the tests.
     QWidget* widget() const { return widget_; }
 
   private:
@@ -71,15 +79,5 @@ class ComboBox : public Control {
   private:
     QComboBox* combo_;
 };
-
-// A move with optional fields: a field left out, or a width or height of -1, keeps
-// its value. Negative sizes reach the widget as zero.
-struct Geometry {
-    std::optional<int> left, top, width, height;
-};
-void move(QWidget* control, const Geometry& geometry);
-
-void setVisible(QWidget* control, bool visible);
-void setFocus(QWidget* control);
 
 } // namespace chenglan

@@ -4,7 +4,7 @@
 #include "platform/form_definition.h"
 #include "platform/html_viewer.h"
 
-#include <QMargins>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -15,10 +15,7 @@ class QWidget;
 namespace chenglan {
 
 class FormWindow;
-
-// A control with this property set to true decides about Esc itself while it (or a
-// widget inside it) has the focus; the window then leaves the key alone.
-inline constexpr char EscapeHandledInside[] = "escapeHandledInside";
+class StartPosition;
 
 // A top-level window loaded from a form definition, with its controls by name.
 class Form {
@@ -47,10 +44,9 @@ class Form {
     // Outer size, frame and caption included.
     int width() const;
     int height() const;
-    QWidget* window() const;
 
     // Controls by name. A missing control, or one of another kind, is a fatal error.
-    QWidget* control(std::string_view name) const;
+    Control& control(std::string_view name) const;
     EditBox& editBox(std::string_view name) const;
     Button& button(std::string_view name) const;
     ComboBox& comboBox(std::string_view name) const;
@@ -59,22 +55,22 @@ class Form {
     // The session is logging off: asks canBeClosed as a close would; false refuses it.
     bool logOffMayProceed();
 
+    // The toolkit's window, for the platform layer and the tests.
+    QWidget* window() const;
+
   private:
-    friend class FormWindow;
     struct Entry;
     const Entry& find(std::string_view name) const;
+    template <typename Kind> Kind& as(std::string_view name) const;
     // Raises sizeChanged where the outer size differs from the one last reported.
     void sizeMayHaveChanged(bool evenIfSame = false);
     void frameMayHaveChanged();
-    void showAtStartPosition();
-    void fitToScreen();
-    QMargins frameMargins() const;
 
     std::unique_ptr<FormWindow> window_;
+    std::unique_ptr<StartPosition> start_;
     std::vector<Entry> controls_;
     bool loaded_ = false;
     int reportedWidth_ = -1, reportedHeight_ = -1;
-    bool fitPending_ = false; // the first show still waits for the frame's size
 };
 
 } // namespace chenglan

@@ -8,9 +8,12 @@ namespace chenglan {
 
 enum class ControlKind { HyperLinker, ComboBox, Button, EditBox, Label, HtmlViewer };
 
-// Font of a control: the platform's default GUI font, or 宋体 at a pixel height.
-struct FontSpec {
-    int songTiPixels = 0; // 0: the default GUI font
+enum class Initially { Shown, Hidden };
+
+// How a control looks where it differs from its kind's defaults.
+struct Look {
+    int songTiPixels = 0;     // 宋体 at this pixel height; 0: the platform's default GUI font
+    bool plainBorder = false; // a one-pixel line instead of the sunken edge
 };
 
 // One control of a window as stored. A window is built from a list of these, in
@@ -19,10 +22,9 @@ struct ControlDefinition {
     std::string_view name; // also the widget's object name
     ControlKind kind;
     int left, top, width, height;
-    bool shown;
+    Initially initially;
     std::string_view text; // caption, label text, edit text or a list's heading (UTF-8)
-    FontSpec font = {};
-    bool plainBorder = false; // a one-pixel line instead of the sunken edge
+    Look look = {};
 };
 
 struct WindowDefinition {

@@ -1,18 +1,19 @@
 #include "platform/skin.h"
 
 #include <QApplication>
+#include <QColor>
 
 namespace chenglan {
 
-std::optional<QColor> skinFrameColour(int style)
+std::optional<std::uint32_t> skinFrameColour(int style)
 {
     switch (style) {
     case 1:
-        return QColor(0x7B, 0x9E, 0xBD);
+        return 0x7B9EBD;
     case 2:
-        return QColor(0xA4, 0xB9, 0x7F);
+        return 0xA4B97F;
     case 3:
-        return QColor(0xC6, 0xC5, 0xD7);
+        return 0xC6C5D7;
     default:
         return std::nullopt;
     }
@@ -20,14 +21,14 @@ std::optional<QColor> skinFrameColour(int style)
 
 void setSkinStyle(int style)
 {
-    const std::optional<QColor> frame = skinFrameColour(style);
+    const std::optional<std::uint32_t> frame = skinFrameColour(style);
     if (!frame) {
         qApp->setStyleSheet(QString());
         return;
     }
     // One application style sheet reaches every widget, present and future, and the
     // message box's buttons too.
-    const QString colour = frame->name();
+    const QString colour = QColor(QRgb(*frame)).name();
     qApp->setStyleSheet(
         QStringLiteral(
             "QPushButton { border: 1px solid %1; border-radius: 2px; background: palette(button); padding: "

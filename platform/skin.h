@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QColor>
+#include <cstdint>
 #include <optional>
 
 namespace chenglan {
@@ -11,7 +11,7 @@ namespace chenglan {
 // plain look.
 void setSkinStyle(int style);
 
-// The frame colour of a skin, or none for the plain look.
-std::optional<QColor> skinFrameColour(int style);
+// The frame colour of a skin as 0xRRGGBB, or none for the plain look.
+std::optional<std::uint32_t> skinFrameColour(int style);
 
 } // namespace chenglan

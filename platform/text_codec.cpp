@@ -36,4 +36,9 @@ Text textFromUtf8(std::string_view utf8)
     return toText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
+std::string utf8FromText(std::string_view text)
+{
+    return fromText(text).toStdString();
+}
+
 } // namespace chenglan

@@ -12,7 +12,4 @@ namespace chenglan {
 Text toText(QStringView unicode);
 QString fromText(std::string_view text);
 
-// Compiled-in tables are written in UTF-8 source; this gives their program text.
-Text textFromUtf8(std::string_view utf8);
-
 } // namespace chenglan

@@ -54,6 +54,16 @@ bool displayAvailable(std::string& whyNot)
     return true;
 }
 
+Toolkit::Toolkit(int& argc, char** argv) : application_(std::make_unique<QApplication>(argc, argv))
+{
+    std::set_new_handler([] {
+        std::set_new_handler(nullptr); // the box itself may allocate; fail plainly then
+        fatalError(textFromUtf8("内存不足"));
+    });
+}
+
+Toolkit::~Toolkit() = default;
+
 void setExitRoutine(std::function<void()> routine)
 {
     exitRoutine() = std::move(routine);
@@ -72,14 +82,6 @@ void fatalError(const Text& reason)
     messageBox(textFromUtf8("运行时出错!\r\n\r\n") + textFromUtf8("错误信息：") + reason, 0x10,
                textFromUtf8("错误"));
     std::_Exit(-1);
-}
-
-void treatOutOfMemoryAsFatal()
-{
-    std::set_new_handler([] {
-        std::set_new_handler(nullptr); // the box itself may allocate; fail plainly then
-        fatalError(textFromUtf8("内存不足"));
-    });
 }
 
 } // namespace chenglan

@@ -3,13 +3,29 @@
 #include "platform/text.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+
+class QApplication;
 
 namespace chenglan {
 
 // Whether a window can be shown at all; otherwise why not, in one line. Asked before
 // the toolkit starts, since Qt aborts with a trace when it finds no display.
 bool displayAvailable(std::string& whyNot);
+
+// The window toolkit, started once before the first window and ended after the last.
+// From its start a failed allocation is a fatal error.
+class Toolkit {
+  public:
+    Toolkit(int& argc, char** argv);
+    ~Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+  private:
+    std::unique_ptr<QApplication> application_;
+};
 
 // The routine runMessageLoop runs once after the loop has ended.
 void setExitRoutine(std::function<void()> routine);
@@ -20,8 +36,5 @@ int runMessageLoop();
 // A fatal toolkit error: the error box with the reason, then the process ends with
 // code -1, without the exit routine.
 [[noreturn]] void fatalError(const Text& reason);
-
-// From now on a failed allocation is such a fatal error.
-void treatOutOfMemoryAsFatal();
 
 } // namespace chenglan

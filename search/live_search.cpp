@@ -15,12 +15,12 @@ void bindLiveSearch(Form& window, CurrentKeyword& keyword)
 
     keywordBox.textChanged = [&keywordBox, &bigBox, &keyword, &pane] {
         bigBox.setText(keywordBox.text()); // runs the big box's handler before returning
-        setFocus(keywordBox.widget());
+        keywordBox.setFocus();
         runSearch(liveSearchEngine(), keywordBox, keyword, pane);
     };
 
     bigBox.textChanged = [&bigBox, &pane] {
-        setFocus(bigBox.widget());
+        bigBox.setFocus();
         const Text text = bigBox.text();
         NavigateTo(pane, searchAddress(liveSearchEngine(), text));
     };

@@ -21,17 +21,21 @@ const std::array<SearchEngine, 13> SearchEngineTable = {{
     {"新浪", Fresh, SinaVideo, "/search/index.php?k=", "&range=all&c=news&sort=time"},
     {"百度文库", Stored, BaiduWenku, "/search?word=", ""},
     {"文档搜索", Stored, BaiduWebSearch, "/baidu?q1=", "&ft=all"},
-    {"百度国学", Stored, BaiduGuoxue, "/s?tn=baiduguoxue&ie=gb2312&bs=&cl=3&wd=", "&si=", true,
-     "&ct=2097152"},
+    {.button = "百度国学",
+     .source = Stored,
+     .host = BaiduGuoxue,
+     .request = "/s?tn=baiduguoxue&ie=gb2312&bs=&cl=3&wd=",
+     .suffix = "&si=",
+     .tailAfterHost = "&ct=2097152"},
     {"谷歌学术", Stored, GoogleScholarHongKong, "/scholar?q=", "&btnG=%E6%90%9C%E7%B4%A2&lr="},
 }};
 
 Text searchAddress(const SearchEngine& engine, std::string_view keyword)
 {
-    if (!engine.suffixRepeatsHost)
+    if (engine.tailAfterHost.empty())
         return composeAddress(engine.host, engine.request, keyword, engine.suffix);
     Text suffix(engine.suffix);
-    suffix.append(hostOf(engine.host)).append(engine.suffixTail);
+    suffix.append(hostOf(engine.host)).append(engine.tailAfterHost);
     return composeAddress(engine.host, engine.request, keyword, suffix);
 }
 

@@ -20,9 +20,9 @@ struct SearchEngine {
     EndpointHost host;
     std::string_view request; // after the host, up to the keyword
     std::string_view suffix;  // after the keyword
-    // Baidu Guoxue names its own host inside the suffix: suffix + host + suffixTail.
-    bool suffixRepeatsHost = false;
-    std::string_view suffixTail = {};
+    // Where not empty, the service's host is named again after the suffix, and this
+    // follows it: suffix + host + tailAfterHost (Baidu Guoxue's own site filter).
+    std::string_view tailAfterHost = {};
 };
 
 extern const std::array<SearchEngine, 13> SearchEngineTable;

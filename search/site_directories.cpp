@@ -1,6 +1,5 @@
 #include "search/site_directories.h"
 
-#include "platform/text_codec.h"
 #include "search/address.h"
 
 #include <algorithm>
@@ -79,8 +78,7 @@ const SiteEntry* findSite(const SiteDirectory& directory, const Text& itemText)
     // GB18030 gives each character one byte sequence, so the item's text turned into
     // the tables' UTF-8 once compares with every name byte for byte. The empty text
     // (no selection) matches no entry, since no name is empty.
-    const QByteArray wanted = fromText(itemText).toUtf8();
-    const std::string_view name(wanted.constData(), static_cast<size_t>(wanted.size()));
+    const std::string name = utf8FromText(itemText);
     const auto match = std::find_if(directory.entries.begin(), directory.entries.end(),
                                     [&](const SiteEntry& entry) { return entry.name == name; });
     return match == directory.entries.end() ? nullptr : &*match;

@@ -6,16 +6,12 @@
 using namespace chenglan;
 
 namespace {
-struct Place {
-    std::optional<int> left, top, width, height;
-    bool operator==(const Place&) const = default;
-};
 
-std::map<std::string_view, Place> layoutFor(int W, int H)
+std::map<std::string_view, Geometry> layoutFor(int W, int H)
 {
-    std::map<std::string_view, Place> places;
+    std::map<std::string_view, Geometry> places;
     for (const Placement& p : proportionalLayout(W, H))
-        places[p.control] = {p.left, p.top, p.width, p.height};
+        places[p.control] = p.geometry;
     return places;
 }
 
@@ -59,19 +55,19 @@ class TestLayout : public QObject {
     void placesAtFormSize()
     {
         auto places = layoutFor(1077, 889); // u = 82
-        QCOMPARE(places["编辑框1"], (Place{82, kept, 410, 24}));
-        QCOMPARE(places["返回"], (Place{1041, kept, 32, 48}));
-        QCOMPARE(places["大搜索框"], (Place{492, kept, 82, 24}));
-        QCOMPARE(places["组合框1"], (Place{574, kept, 82, kept}));
-        QCOMPARE(places["组合框2"], (Place{656, kept, 82, kept}));
-        QCOMPARE(places["组合框4"], (Place{738, kept, 82, kept}));
-        QCOMPARE(places["组合框3"], (Place{820, kept, 82, kept}));
-        QCOMPARE(places["组合框6"], (Place{902, kept, 82, kept}));
-        QCOMPARE(places["组合框5"], (Place{984, kept, 82, kept}));
-        QCOMPARE(places["百度"], (Place{kept, 24, 82, 24}));
-        QCOMPARE(places["谷歌学术"], (Place{984, 24, 82, 24}));
-        QCOMPARE(places["编辑框2"], (Place{kept, kept, 1041, 48}));
-        QCOMPARE(places["超文本浏览框1"], (Place{kept, 48, 1071, 813}));
+        QCOMPARE(places["编辑框1"], (Geometry{82, kept, 410, 24}));
+        QCOMPARE(places["返回"], (Geometry{1041, kept, 32, 48}));
+        QCOMPARE(places["大搜索框"], (Geometry{492, kept, 82, 24}));
+        QCOMPARE(places["组合框1"], (Geometry{574, kept, 82, kept}));
+        QCOMPARE(places["组合框2"], (Geometry{656, kept, 82, kept}));
+        QCOMPARE(places["组合框4"], (Geometry{738, kept, 82, kept}));
+        QCOMPARE(places["组合框3"], (Geometry{820, kept, 82, kept}));
+        QCOMPARE(places["组合框6"], (Geometry{902, kept, 82, kept}));
+        QCOMPARE(places["组合框5"], (Geometry{984, kept, 82, kept}));
+        QCOMPARE(places["百度"], (Geometry{kept, 24, 82, 24}));
+        QCOMPARE(places["谷歌学术"], (Geometry{984, 24, 82, 24}));
+        QCOMPARE(places["编辑框2"], (Geometry{kept, kept, 1041, 48}));
+        QCOMPARE(places["超文本浏览框1"], (Geometry{kept, 48, 1071, 813}));
     }
 
     void buttonsFillColumns_data()
@@ -90,7 +86,7 @@ class TestLayout : public QObject {
         const char* buttons[] = {"谷歌", "雅虎", "网易",     "搜狐",     "SOSO搜搜", "微软",
                                  "中搜", "新浪", "百度文库", "文档搜索", "百度国学", "谷歌学术"};
         for (int column = 1; column <= 12; ++column)
-            QCOMPARE(places[buttons[column - 1]], (Place{column * u, 24, u, 24}));
+            QCOMPARE(places[buttons[column - 1]], (Geometry{column * u, 24, u, 24}));
         // The lists' rightmost column ends 0 to 12 pixels short of the width.
         QCOMPARE(*places["组合框5"].left + u, 13 * u);
         QVERIFY(W - 13 * u <= 12);
@@ -110,7 +106,7 @@ class TestLayout : public QObject {
     void tinyWindowGivesNegativeSizesForTheToolkitToClamp()
     {
         auto places = layoutFor(10, 20);
-        QCOMPARE(places["编辑框1"], (Place{0, kept, 0, 24}));
+        QCOMPARE(places["编辑框1"], (Geometry{0, kept, 0, 24}));
         QCOMPARE(*places["编辑框2"].width, -26);
         QCOMPARE(*places["超文本浏览框1"].height, -56);
     }

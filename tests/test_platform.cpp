@@ -127,10 +127,10 @@ class TestPlatform : public QObject {
         QFETCH(QRect, expected);
         auto field = [](int value) { return value == INT_MIN ? std::nullopt : std::optional<int>(value); };
         QWidget parent;
-        QWidget child(&parent);
-        child.setGeometry(10, 20, 30, 40);
-        move(&child, {field(left), field(top), field(width), field(height)});
-        QCOMPARE(child.geometry(), expected);
+        Control child(new QWidget(&parent));
+        child.widget()->setGeometry(10, 20, 30, 40);
+        child.move({field(left), field(top), field(width), field(height)});
+        QCOMPARE(child.widget()->geometry(), expected);
     }
 
     void messageBoxCodes_data()
@@ -208,7 +208,7 @@ class TestPlatform : public QObject {
                 QCOMPARE(edge, frame);
             else
                 for (int s = 1; s <= 3; ++s)
-                    QVERIFY(edge != *skinFrameColour(s));
+                    QVERIFY(edge != QColor(QRgb(*skinFrameColour(s))));
         }
         setSkinStyle(0);
     }

@@ -6,34 +6,43 @@ namespace chenglan {
 
 namespace {
 struct Mode {
-    std::vector<QWidget*> searchGroup;
+    std::vector<Control*> searchGroup;
     EditBox& keywordBox;
     EditBox& bigBox;
-    QWidget* back;
+    Control& back;
 
-    // showBig: true enters the mode, false leaves it.
-    void switchTo(bool showBig) const
+    void enter() const
     {
-        for (QWidget* control : searchGroup)
-            setVisible(control, !showBig);
-        setVisible(bigBox.widget(), showBig);
-        setVisible(back, showBig);
+        for (Control* control : searchGroup)
+            control->setVisible(false);
+        bigBox.setVisible(true);
+        back.setVisible(true);
         keywordBox.setText(bigBox.text()); // runs the live search
-        setFocus(showBig ? bigBox.widget() : keywordBox.widget());
+        bigBox.setFocus();
+    }
+
+    void leave() const
+    {
+        for (Control* control : searchGroup)
+            control->setVisible(true);
+        bigBox.setVisible(false);
+        back.setVisible(false);
+        keywordBox.setText(bigBox.text()); // runs the live search
+        keywordBox.setFocus();
     }
 };
 } // namespace
 
 void bindBigSearchBoxMode(Form& window)
 {
-    std::vector<QWidget*> group;
+    std::vector<Control*> group;
     for (std::string_view name : SearchGroup)
-        group.push_back(window.control(name));
+        group.push_back(&window.control(name));
     const Mode mode{std::move(group), window.editBox("编辑框1"), window.editBox("编辑框2"),
                     window.control("返回")};
 
-    window.button("大搜索框").clicked = [mode] { mode.switchTo(true); };
-    window.button("返回").clicked = [mode] { mode.switchTo(false); };
+    window.button("大搜索框").clicked = [mode] { mode.enter(); };
+    window.button("返回").clicked = [mode] { mode.leave(); };
 }
 
 } // namespace chenglan

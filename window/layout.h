@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/geometry.h"
+
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace chenglan {
@@ -9,7 +10,7 @@ namespace chenglan {
 // A move of one control; a field left out keeps the control's current value.
 struct Placement {
     std::string_view control;
-    std::optional<int> left, top, width, height;
+    Geometry geometry;
 };
 
 // The width of one of the thirteen columns: W / 13, truncated toward zero.

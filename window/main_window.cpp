@@ -1,6 +1,5 @@
 #include "window/main_window.h"
 
-#include "platform/text_codec.h"
 #include "search/site_directories.h"
 #include "search/topic_lists.h"
 #include "window/control_catalogue.h"

@@ -20,7 +20,8 @@ int main(int argc, char** argv)
         return int(MessageOk);
     });
     setExitRoutine([] { std::puts("exit routine ran"); });
-    const ControlDefinition controls[] = {{"编辑框1", ControlKind::EditBox, 0, 0, 10, 10, true, ""}};
+    const ControlDefinition controls[] = {
+        {"编辑框1", ControlKind::EditBox, 0, 0, 10, 10, Initially::Shown, ""}};
     Form form({"probe", 0, 0, 100, 100}, controls, nullptr);
     form.editBox("编辑框9");
     std::puts("still running");

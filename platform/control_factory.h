@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/form_definition.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace chenglan {
+
+// The control of a stored definition, its widget made inside `parent`. Not for the
+// browser pane, which its own factory makes.
+std::unique_ptr<Control> makeControl(const ControlDefinition& definition, QWidget* parent);
+
+// Gives a made control what every kind takes from its definition: its name, font,
+// tab stop and stored place. It stays hidden until the form is loaded.
+void applyDefinition(Control& control, const ControlDefinition& definition);
+
+} // namespace chenglan
