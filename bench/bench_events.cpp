@@ -5,12 +5,11 @@
 // only the last address, so the pane itself never grows.
 //
 //   chenglan_bench_events [--reps N] [--json FILE]
-#include "app/main_window_loader.h"
-#include "platform/html_viewer.h"
-#include "search/current_keyword.h"
 #include "search/search_engine_table.h"
+#include "support/loaded_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,26 +30,6 @@
 using namespace chenglan;
 
 namespace {
-
-class CountingPane : public HtmlViewer {
-  public:
-    explicit CountingPane(QWidget* parent) : widget_(new QWidget(parent))
-    {
-        widget_->setFocusPolicy(Qt::StrongFocus); // as the web view's
-    }
-    QWidget* widget() override { return widget_; }
-    void setUrl(const Text& address) override
-    {
-        ++navigations;
-        last.assign(address); // reuses its buffer: the pane stays the same size
-    }
-
-    long long navigations = 0;
-    Text last;
-
-  private:
-    QWidget* widget_;
-};
 
 long residentBytes()
 {
@@ -81,7 +60,7 @@ double median(std::vector<double> v)
 }
 
 // One batch of count events; the event loop runs to idle before each memory reading.
-Rep runBatch(int count, const std::function<void(int)>& event, const CountingPane& pane)
+Rep runBatch(int count, const std::function<void(int)>& event, const RecordingPane& pane)
 {
     QCoreApplication::processEvents();
     const long rssBefore = residentBytes(), heapBefore = heapInUse();
@@ -112,25 +91,20 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
 
-    CurrentKeyword keyword;
-    CountingPane* pane = nullptr;
-    const std::unique_ptr<Form> form = loadMainWindow(keyword, [&pane](QWidget* parent) {
-        auto made = std::make_unique<CountingPane>(parent);
-        pane = made.get();
-        return std::unique_ptr<HtmlViewer>(std::move(made));
-    });
-    form->window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(form->window())) {
+    const LoadedWindow loaded(RecordingPane::Keep::LastOnly); // the pane stays the same size
+    if (!loaded.activate()) {
         std::fprintf(stderr, "bench_events: the window never became active\n");
         return 1;
     }
+    Form* form = loaded.form.get();
+    const RecordingPane* pane = loaded.pane;
 
-    auto* keywordBox = static_cast<QLineEdit*>(form->control("编辑框1"));
+    QLineEdit* keywordBox = loaded.edit("编辑框1");
     const Handler& typedHandler = form->editBox("编辑框1").textChanged;
     std::vector<QWidget*> buttons;
     std::vector<const Handler*> clickHandlers;
     for (const SearchEngine& engine : SearchEngineTable) {
-        buttons.push_back(form->control(engine.button));
+        buttons.push_back(loaded.widget(engine.button));
         clickHandlers.push_back(&form->button(engine.button).clicked);
     }
     const int buttonCount = static_cast<int>(buttons.size());
@@ -198,6 +172,32 @@ int main(int argc, char** argv)
                     median(heap));
         std::fflush(stdout);
     }
+
+    // A megabyte pasted into the keyword box, its live search, and one button with it.
+    QString megabyte;
+    while (megabyte.size() < (1 << 20))
+        megabyte += QStringLiteral("澄览 ab&#%\U0001F600");
+    std::vector<double> pasteMillis;
+    for (int r = 0; r <= reps; ++r) {
+        keywordBox->clear();
+        QApplication::clipboard()->setText(megabyte);
+        QCoreApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::keyClick(keywordBox, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        const auto end = std::chrono::steady_clock::now();
+        if (r > 0) // the first is the warm-up
+            pasteMillis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    results[QStringLiteral("paste_1mb_ms")] =
+        QJsonObject{{QStringLiteral("median"), median(pasteMillis)},
+                    {QStringLiteral("min"), *std::min_element(pasteMillis.begin(), pasteMillis.end())},
+                    {QStringLiteral("max"), *std::max_element(pasteMillis.begin(), pasteMillis.end())}};
+    std::printf(
+        "%-18s 1 MB x %d: %8.1f ms (min %.1f, max %.1f) for the paste, its live search and one button\n",
+        "paste_1mb", reps, median(pasteMillis), *std::min_element(pasteMillis.begin(), pasteMillis.end()),
+        *std::max_element(pasteMillis.begin(), pasteMillis.end()));
+
     results[QStringLiteral("pane_last_address_bytes")] = static_cast<double>(pane->last.size());
     results[QStringLiteral("rss_end_bytes")] = static_cast<double>(residentBytes());
 

@@ -27,16 +27,19 @@ SUPPORT = os.path.join(HERE, os.pardir, "tests", "support")
 RECORDING_SERVER = os.path.join(SUPPORT, "recording_server.py")
 sys.path.insert(0, SUPPORT)
 from x_session import WAIT, Failure, Session, wait_until  # noqa: E402
+import endpoints  # noqa: E402
 
 WIDTH, HEIGHT = 1920, 1080
 UNIT = WIDTH // 13
 BUTTON_Y = 24 + 24 // 2
-START_PAGE = "GET http://v.baidu.com/"
+EXPECTED = endpoints.Expected(endpoints.hosts())  # the benchmark builds with the default table
+START_ADDRESS = EXPECTED.start_page()
+START_PAGE = f"GET {START_ADDRESS}"
 SETTLE = 1.5          # after a page's request, before reading memory: the page renders meanwhile
 SEARCHES = 100
 BUTTON_PAGES = {       # button index in the bar -> the request it makes for keyword k
-    0: lambda k: f"GET http://v.baidu.com/v?word={k}",
-    1: lambda k: f"GET http://www.google.com.hk/search?q={k}&tbo=p&tbm=vid&source=vgc&hl=zh-CN&aq=f",
+    0: lambda k: f"GET {EXPECTED.search('百度', k)}",
+    1: lambda k: f"GET {EXPECTED.search('谷歌', k)}",
 }
 
 
@@ -195,7 +198,7 @@ def run_chromium(session, args, log, env, run):
     # browser's session: both stay in the run's own folder, which also names them.
     env = dict(env, XDG_CONFIG_HOME=os.path.join(profile, "config"), XDG_CACHE_HOME=os.path.join(profile, "cache"))
     since = log.mark()
-    argv = [args.chromium, "--app=http://v.baidu.com/", f"--user-data-dir={profile}",
+    argv = [args.chromium, f"--app={START_ADDRESS}", f"--user-data-dir={profile}",
             *env["QTWEBENGINE_CHROMIUM_FLAGS"].split(), "--no-first-run", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--no-sandbox"]
     t0 = time.monotonic()
@@ -205,7 +208,8 @@ def run_chromium(session, args, log, env, run):
         requested, _ = log.wait_for(START_PAGE, since)
         figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000}
         # Anything for the start page's host, an attempt at https first included.
-        first = log.first_matching(lambda r: "v.baidu.com" in r.split(" ", 1)[-1], since)
+        host = EXPECTED.hosts["BaiduVideoSearch"]
+        first = log.first_matching(lambda r: host in r.split(" ", 1)[-1], since)
         figures["first_host_ms"] = (first - t0) * 1000
         time.sleep(SETTLE)
         figures["mem_start"] = process_tree_memory(browser.pid, profile)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing; builds 澄览 with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs the tests that do not need the web engine (its own processes are not built
-# for them); then builds it plainly and runs the whole test suite through CTest.
+# Installs what is missing, then builds 澄览 three times and tests each build:
+#  1. with AddressSanitizer and UndefinedBehaviorSanitizer, running the tests that do
+#     not need the web engine (its own processes are not built for them);
+#  2. plainly, running the whole suite;
+#  3. with the second host table of the tests, running the whole suite again, so that
+#     no test leans on the real hosts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -12,8 +15,13 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCHENGLAN_WERROR=ON -DCHENGLA
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ctest --output-on-failure -LE web)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DCHENGLAN_WERROR=ON >/dev/null
-cmake --build build -j"$jobs"
 # The tests run as root in CI, where the web engine needs its sandbox off; the test
 # scripts set that for the engine's own tests, never the program.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DCHENGLAN_WERROR=ON >/dev/null
+cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure)
+
+cmake -S . -B build-other-hosts -DCMAKE_BUILD_TYPE=Debug -DCHENGLAN_WERROR=ON \
+    -DCHENGLAN_ENDPOINT_HOSTS=tests/other_hosts.def >/dev/null
+cmake --build build-other-hosts -j"$jobs"
+(cd build-other-hosts && ctest --output-on-failure)

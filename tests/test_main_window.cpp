@@ -2,10 +2,11 @@
 #include "platform/text_codec.h"
 #include "platform/toolkit.h"
 #include "search/current_keyword.h"
-#include "support/recording_pane.h"
+#include "support/loaded_window.h"
 #include "support/scripted_message_box.h"
 #include "window/main_window.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,15 +23,6 @@ QString q(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
-
-// The main window as the program loads it, with a pane that only records.
-struct LoadedWindow {
-    CurrentKeyword keyword;
-    RecordingPane* pane = nullptr;
-    std::unique_ptr<Form> form = loadMainWindow(keyword, recordingPaneInto(pane));
-
-    QWidget* widget(const char* name) const { return form->control(name); }
-};
 
 // Records events of the window and its pane as they happen.
 class EventLog : public QObject {
@@ -107,7 +99,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(children.size(), 26);
         for (size_t i = 0; i < std::size(catalogue); ++i) {
             const Expected& e = catalogue[i];
-            QWidget* w = form->control(e.name);
+            QWidget* w = form->control(e.name).widget();
             QCOMPARE(w->objectName(), q(e.name));
             QCOMPARE(w->parentWidget(), window);
             QVERIFY2(w->inherits(e.qtClass), e.name);
@@ -136,17 +128,17 @@ class TestMainWindow : public QObject {
             QCOMPARE(children[i]->objectName(), q(catalogue[25 - i].name));
 
         // Fonts: 宋体 (or a CJK stand-in) at 48, 20 and 12 pixels; the rest the GUI default.
-        QCOMPARE(form->control("编辑框2")->font().pixelSize(), 48);
-        QCOMPARE(form->control("返回")->font().pixelSize(), 20);
-        QCOMPARE(form->control("标签1")->font().pixelSize(), 12);
-        QCOMPARE(form->control("编辑框1")->font(), QApplication::font());
-        QCOMPARE(static_cast<QLabel*>(form->control("标签1"))->alignment(), Qt::AlignCenter);
+        QCOMPARE(form->control("编辑框2").widget()->font().pixelSize(), 48);
+        QCOMPARE(form->control("返回").widget()->font().pixelSize(), 20);
+        QCOMPARE(form->control("标签1").widget()->font().pixelSize(), 12);
+        QCOMPARE(form->control("编辑框1").widget()->font(), QApplication::font());
+        QCOMPARE(static_cast<QLabel*>(form->control("标签1").widget())->alignment(), Qt::AlignCenter);
 
         // Each form's shown controls appear at load.
         ScriptedMessageBox boxes;
         form->load();
         for (const Expected& e : catalogue)
-            QCOMPARE(form->control(e.name)->isVisible(), e.shown);
+            QCOMPARE(form->control(e.name).widget()->isVisible(), e.shown);
         window->close();
         QCOMPARE(boxes.asked.size(), size_t(0)); // no handler bound: closes without asking
     }
@@ -182,6 +174,15 @@ class TestMainWindow : public QObject {
         auto* literature = static_cast<QComboBox*>(loaded.widget("组合框2"));
         QCOMPARE(literature->itemText(4), QStringLiteral("外国小说\u3000"));
         QCOMPARE(literature->itemText(16), QStringLiteral("外国散文\u3000"));
+
+        // Field and dropped-down list together are 160 pixels tall, as far as whole rows go.
+        QComboBox* writing = loaded.list("组合框6");
+        writing->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(writing->view()->window()));
+        const int total = writing->height() + writing->view()->window()->height();
+        const int row = writing->view()->sizeHintForRow(0);
+        QVERIFY2(total <= 160 && total > 160 - row, qPrintable(QString::number(total)));
+        writing->hidePopup();
     }
 
     void startsInOrderAndFillsTheScreen()
@@ -211,8 +212,8 @@ class TestMainWindow : public QObject {
         const Handler created = form->created;
         const Handler sizeChanged = form->sizeChanged;
         form->created = [&] {
-            log.lines.push_back(
-                QStringLiteral("created, label shown: %1").arg(form->control("标签1")->isVisibleTo(window)));
+            log.lines.push_back(QStringLiteral("created, label shown: %1")
+                                    .arg(form->control("标签1").widget()->isVisibleTo(window)));
             created();
             log.lines.push_back(QStringLiteral("after created ") + describe());
         };
@@ -239,8 +240,8 @@ class TestMainWindow : public QObject {
         QVERIFY(keyword.text().empty());
         QVERIFY(pane->urls.empty()); // loading runs no search
         // Laid out for the screen: u = 800 / 13 = 61.
-        QCOMPARE(form->control("编辑框1")->geometry(), QRect(61, 0, 305, 24));
-        QCOMPARE(form->control("超文本浏览框1")->geometry(), QRect(-1, 48, 794, 724));
+        QCOMPARE(form->control("编辑框1").widget()->geometry(), QRect(61, 0, 305, 24));
+        QCOMPARE(form->control("超文本浏览框1").widget()->geometry(), QRect(-1, 48, 794, 724));
     }
 
     void layoutOfTheRealWindow_data()
@@ -301,8 +302,7 @@ class TestMainWindow : public QObject {
     void enterAndF1DoNothing()
     {
         LoadedWindow loaded;
-        loaded.form->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(loaded.form->window()));
+        QVERIFY(loaded.activate());
         QWidget* keywordBox = loaded.widget("编辑框1");
         QCOMPARE(QApplication::focusWidget(), keywordBox);
         const auto windows = QApplication::topLevelWidgets().size();

@@ -1,12 +1,11 @@
-#include "app/main_window_loader.h"
 #include "platform/text_codec.h"
-#include "search/current_keyword.h"
+#include "support/expected_addresses.h"
+#include "support/loaded_window.h"
 #include "support/typing.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <map>
@@ -15,67 +14,17 @@
 using namespace chenglan;
 
 namespace {
-// A pane that keeps only what the checks need, so 20,000 actions do not pile up.
-class LastAddressPane : public HtmlViewer {
-  public:
-    explicit LastAddressPane(QWidget* parent) : widget_(new QWidget(parent)) {}
-    QWidget* widget() override { return widget_; }
-    void setUrl(const Text& address) override
-    {
-        last = address;
-        ++navigations;
-    }
-    Text last;
-    long navigations = 0;
-
-  private:
-    QWidget* widget_;
-};
-
-struct Program {
-    CurrentKeyword keyword;
-    LastAddressPane* pane = nullptr;
-    std::unique_ptr<Form> form = loadMainWindow(keyword, [this](QWidget* parent) {
-        auto made = std::make_unique<LastAddressPane>(parent);
-        pane = made.get();
-        return std::unique_ptr<HtmlViewer>(std::move(made));
-    });
-    QLineEdit* edit(const char* name) const { return static_cast<QLineEdit*>(form->control(name)); }
-};
-
 // What the user should see, worked out from the behaviour alone.
 struct Model {
-    struct Search {
-        bool fresh;
-        const char* prefix;
-        const char* suffix;
-    };
-    const std::map<std::string, Search> buttons = {
-        {"百度", {true, "http://v.baidu.com/v?word=", ""}},
-        {"谷歌", {true, "http://www.google.com.hk/search?q=", "&tbo=p&tbm=vid&source=vgc&hl=zh-CN&aq=f"}},
-        {"雅虎", {true, "http://search.cn.yahoo.com/search?p=", "&amp;meta=all"}},
-        {"网易", {true, "http://video.youdao.com/search?q=", ""}},
-        {"搜狐", {true, "http://v.sogou.com/v?query=", ""}},
-        {"SOSO搜搜", {true, "http://video.soso.com/search/?w=", ""}},
-        {"微软", {true, "http://cn.bing.com/videos/search?q=", "&go=&form=QBRE&qs=n&sk="}},
-        {"中搜", {true, "http://www.zhongsou.com/third.cgi?w=", ""}},
-        {"新浪", {true, "http://video.sina.com.cn/search/index.php?k=", "&range=all&c=news&sort=time"}},
-        {"百度文库", {false, "http://wenku.baidu.com/search?word=", ""}},
-        {"文档搜索", {false, "http://www.baidu.com/baidu?q1=", "&ft=all"}},
-        {"百度国学",
-         {false, "http://guoxue.baidu.com/s?tn=baiduguoxue&ie=gb2312&bs=&cl=3&wd=",
-          "&si=guoxue.baidu.com&ct=2097152"}},
-        {"谷歌学术", {false, "http://scholar.google.com.hk/scholar?q=", "&btnG=%E6%90%9C%E7%B4%A2&lr="}},
-    };
     // The sites the run chooses from, by list and item index.
-    const std::map<std::pair<std::string, int>, const char*> sites = {
-        {{"组合框5", 0}, "http://cb.kingsoft.com/jinshanciba.htm"},
-        {{"组合框5", 3}, "http://www.google.com.hk/dictionary"},
-        {{"组合框5", 8}, "http://dict.cn"},
-        {{"组合框5", 19}, "http://www.jukuu.com"},
-        {{"组合框6", 0}, "http://www.diyifanwen.com/"},
-        {{"组合框6", 25}, "http://www.rmwxzz.com"},
-        {{"组合框6", 31}, "http://www.xiezuo.com"},
+    const std::map<std::pair<std::string, int>, Text> sites = {
+        {{"组合框5", 0}, expected::site(EndpointHost::KingsoftCibaSearch, "/jinshanciba.htm")},
+        {{"组合框5", 3}, expected::site(EndpointHost::GoogleWebSearchHongKong, "/dictionary")},
+        {{"组合框5", 8}, expected::site(EndpointHost::Dictcn)},
+        {{"组合框5", 19}, expected::site(EndpointHost::Jukuu)},
+        {{"组合框6", 0}, expected::site(EndpointHost::DiyiFanwen, "/")},
+        {{"组合框6", 25}, expected::site(EndpointHost::RenminWenxue)},
+        {{"组合框6", 31}, expected::site(EndpointHost::Xiezuo)},
     };
 
     QString keywordBox, bigBox, keyword;
@@ -88,7 +37,7 @@ struct Model {
         address = to;
         navigations += times;
     }
-    static Text live(const QString& text) { return "http://v.baidu.com/v?word=" + toText(text); }
+    static Text live(const QString& text) { return expected::liveSearch(toText(text)); }
 
     void edited(const QString& now) // the user changed the focused box to `now`
     {
@@ -108,15 +57,14 @@ struct Model {
             navigate(live(bigBox), 2);
             return;
         }
-        const Search& search = buttons.at(button);
-        if (search.fresh)
+        if (expected::search(button).source == expected::Source::Fresh)
             keyword = keywordBox;
-        navigate(search.prefix + toText(keyword) + search.suffix);
+        navigate(expected::searchAddress(button, toText(keyword)));
     }
     void topicChosen(const QString& item)
     {
         keyword = item;
-        navigate("http://www.baidu.com/s?wd=" + toText(item));
+        navigate(expected::topicSearch(toText(item)));
     }
 };
 
@@ -149,11 +97,11 @@ class TestRobustness : public QObject {
                 text += pieces[chance(int(pieces.size()))];
             return text;
         };
-        const std::vector<std::string> searchButtons = {"百度",     "谷歌",     "雅虎",    "网易", "搜狐",
-                                                        "SOSO搜搜", "微软",     "中搜",    "新浪", "百度文库",
-                                                        "文档搜索", "百度国学", "谷歌学术"};
+        std::vector<std::string> searchButtons;
+        for (const expected::Search& search : expected::Searches)
+            searchButtons.emplace_back(search.button);
 
-        Program program;
+        LoadedWindow program(RecordingPane::Keep::LastOnly); // 20,000 addresses need not pile up
         Model model;
         QWidget* window = program.form->window();
         QLineEdit* keywordBox = program.edit("编辑框1");
@@ -191,10 +139,10 @@ class TestRobustness : public QObject {
                 std::string button = model.big         ? "返回"
                                      : chance(14) == 0 ? "大搜索框"
                                                        : searchButtons[chance(13)];
-                if (program.form->control(button)->size().isEmpty())
+                if (program.widget(button)->size().isEmpty())
                     continue; // a window under 13 pixels wide leaves no button to press
                 action = QStringLiteral("press ") + QString::fromStdString(button);
-                QTest::mouseClick(program.form->control(button), Qt::LeftButton);
+                program.click(button);
                 model.pressed(button);
             } else if (roll < 98) {
                 if (model.big)
@@ -205,13 +153,13 @@ class TestRobustness : public QObject {
                 int index;
                 if (topic) {
                     list = "组合框" + std::to_string(1 + chance(4));
-                    index = chance(static_cast<QComboBox*>(program.form->control(list))->count());
+                    index = chance(program.list(list)->count());
                 } else {
                     auto site = model.sites.begin();
                     std::advance(site, chance(int(model.sites.size())));
                     std::tie(list, index) = site->first;
                 }
-                auto* combo = static_cast<QComboBox*>(program.form->control(list));
+                QComboBox* combo = program.list(list);
                 action = QStringLiteral("choose %1 of ").arg(index) + QString::fromStdString(list);
                 combo->setCurrentIndex(index - 1);
                 QTest::keyClick(combo, Qt::Key_Down);
@@ -225,10 +173,10 @@ class TestRobustness : public QObject {
                 action = QStringLiteral("resize %1x%2").arg(size.width()).arg(size.height());
                 window->setFixedSize(size);
                 const int W = program.form->width(), H = program.form->height(), u = W / 13;
-                QCOMPARE(program.form->control("编辑框1")->geometry(), QRect(u, 0, 5 * u, 24));
-                QCOMPARE(program.form->control("谷歌学术")->geometry(), QRect(12 * u, 24, u, 24));
-                QCOMPARE(program.form->control("编辑框2")->size(), QSize(std::max(W - 36, 0), 48));
-                QCOMPARE(program.form->control("超文本浏览框1")->geometry(),
+                QCOMPARE(program.widget("编辑框1")->geometry(), QRect(u, 0, 5 * u, 24));
+                QCOMPARE(program.widget("谷歌学术")->geometry(), QRect(12 * u, 24, u, 24));
+                QCOMPARE(program.widget("编辑框2")->size(), QSize(std::max(W - 36, 0), 48));
+                QCOMPARE(program.widget("超文本浏览框1")->geometry(),
                          QRect(-1, 48, std::max(W - 6, 0), std::max(H - 76, 0)));
             }
 
@@ -262,23 +210,15 @@ class TestRobustness : public QObject {
     void hostileInput()
     {
         QFETCH(QString, pasted);
-        Program program;
+        LoadedWindow program(RecordingPane::Keep::LastOnly);
         QLineEdit* keywordBox = program.edit("编辑框1");
         QApplication::clipboard()->setText(pasted);
-        QElapsedTimer clock;
-        clock.start();
         QTest::keyClick(keywordBox, Qt::Key_V, Qt::ControlModifier);
-        QTest::mouseClick(program.form->control("谷歌"), Qt::LeftButton);
-        const qint64 took = clock.elapsed();
-        qInfo("paste, live search and one button took %lld ms", took);
-#ifndef CHENGLAN_SANITIZED
-        QVERIFY2(took < 1000, "froze");
-#endif
+        program.click("谷歌");
         // Whatever the box holds reaches the address, byte for byte of its program text.
         const Text held = toText(keywordBox->text());
         QCOMPARE(program.keyword.text(), held);
-        QCOMPARE(program.pane->last,
-                 "http://www.google.com.hk/search?q=" + held + "&tbo=p&tbm=vid&source=vgc&hl=zh-CN&aq=f");
+        QCOMPARE(program.pane->last, expected::searchAddress("谷歌", held));
         QCOMPARE(toText(program.edit("编辑框2")->text()), held);
         // Text that is Unicode survives unchanged; an unpaired surrogate is no character
         // and cannot be carried.

@@ -1,7 +1,8 @@
 #include "app/main_window_loader.h"
 #include "platform/text_codec.h"
 #include "search/current_keyword.h"
-#include "support/recording_pane.h"
+#include "support/expected_addresses.h"
+#include "support/loaded_window.h"
 #include "support/typing.h"
 
 #include <QAbstractItemView>
@@ -21,40 +22,15 @@ Text t(const QString& unicode)
 }
 
 // The loaded main window, active, with a pane that records every address written.
-struct Window {
-    CurrentKeyword keyword;
-    RecordingPane* pane = nullptr;
-    std::unique_ptr<Form> form = loadMainWindow(keyword, recordingPaneInto(pane));
-
+struct Window : LoadedWindow {
     Window()
     {
-        form->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(form->window()))
+        if (!activate())
             qFatal("window not active");
     }
 
-    QLineEdit* keywordBox() const { return static_cast<QLineEdit*>(form->control("编辑框1")); }
-    QLineEdit* bigBox() const { return static_cast<QLineEdit*>(form->control("编辑框2")); }
-    QWidget* widget(std::string_view name) const { return form->control(name); }
-
-    void type(const QString& text) const { typeText(QApplication::focusWidget(), text); }
-    void click(std::string_view button) const { QTest::mouseClick(widget(button), Qt::LeftButton); }
-
-    // A pick from the dropped-down list, as the user makes it; handled once queued.
-    void choose(std::string_view list, int index) const
-    {
-        auto* combo = static_cast<QComboBox*>(widget(list));
-        combo->showPopup();
-        QAbstractItemView* view = combo->view();
-        if (!QTest::qWaitForWindowExposed(view->window()))
-            qFatal("list did not drop down");
-        const QModelIndex item = view->model()->index(index, 0);
-        view->scrollTo(item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-        QCoreApplication::processEvents();
-    }
-
-    std::vector<Text> takeUrls() const { return std::exchange(pane->urls, {}); }
+    QLineEdit* keywordBox() const { return edit("编辑框1"); }
+    QLineEdit* bigBox() const { return edit("编辑框2"); }
 };
 
 using Urls = std::vector<Text>;
@@ -68,48 +44,36 @@ class TestSearch : public QObject {
     {
         QTest::addColumn<QString>("keyword"); // typed into the keyword box first
         QTest::addColumn<QString>("action");  // then: a button, or list:index
-        QTest::addColumn<QString>("address");
-        auto row = [](const char* name, const char* keyword, const char* action, const char* address) {
+        QTest::addColumn<QByteArray>("address");
+        auto row = [](const char* name, const char* keyword, const char* action, const Text& address) {
             QTest::newRow(name) << QString::fromUtf8(keyword) << QString::fromUtf8(action)
-                                << QString::fromUtf8(address);
+                                << QByteArray::fromStdString(address);
         };
-        row("百度", "kw", "百度", "http://v.baidu.com/v?word=kw");
-        row("谷歌", "kw", "谷歌",
-            "http://www.google.com.hk/search?q=kw&tbo=p&tbm=vid&source=vgc&hl=zh-CN&aq=f");
-        row("雅虎", "kw", "雅虎", "http://search.cn.yahoo.com/search?p=kw&amp;meta=all");
-        row("网易", "kw", "网易", "http://video.youdao.com/search?q=kw");
-        row("搜狐", "kw", "搜狐", "http://v.sogou.com/v?query=kw");
-        row("SOSO搜搜", "kw", "SOSO搜搜", "http://video.soso.com/search/?w=kw");
-        row("微软", "kw", "微软", "http://cn.bing.com/videos/search?q=kw&go=&form=QBRE&qs=n&sk=");
-        row("中搜", "kw", "中搜", "http://www.zhongsou.com/third.cgi?w=kw");
-        row("新浪", "kw", "新浪",
-            "http://video.sina.com.cn/search/index.php?k=kw&range=all&c=news&sort=time");
-        row("百度文库", "kw", "百度文库", "http://wenku.baidu.com/search?word=kw");
-        row("文档搜索", "kw", "文档搜索", "http://www.baidu.com/baidu?q1=kw&ft=all");
-        row("百度国学", "kw", "百度国学",
-            "http://guoxue.baidu.com/"
-            "s?tn=baiduguoxue&ie=gb2312&bs=&cl=3&wd=kw&si=guoxue.baidu.com&ct=2097152");
-        row("谷歌学术", "kw", "谷歌学术",
-            "http://scholar.google.com.hk/scholar?q=kw&btnG=%E6%90%9C%E7%B4%A2&lr=");
+        for (const expected::Search& search : expected::Searches) {
+            const std::string button(search.button);
+            row(button.c_str(), "kw", button.c_str(), expected::searchAddress(search.button, "kw"));
+        }
         row("Chinese keyword", "澄览", "谷歌学术",
-            "http://scholar.google.com.hk/scholar?q=澄览&btnG=%E6%90%9C%E7%B4%A2&lr=");
-        row("empty box", "", "百度", "http://v.baidu.com/v?word=");
-        row("topic 组合框1", "kw", "组合框1:2", "http://www.baidu.com/s?wd=时事评论");
-        row("topic 组合框2 ideographic space", "kw", "组合框2:4", "http://www.baidu.com/s?wd=外国小说\u3000");
-        row("topic 组合框3", "", "组合框3:0", "http://www.baidu.com/s?wd=自由撰稿");
-        row("topic 组合框4", "kw", "组合框4:17", "http://www.baidu.com/s?wd=名家议论文");
-        row("海词", "kw", "组合框5:8", "http://dict.cn");
-        row("谷歌字典", "kw", "组合框5:3", "http://www.google.com.hk/dictionary");
-        row("第一范文网", "kw", "组合框6:0", "http://www.diyifanwen.com/");
-        row("人民文学杂志社", "kw", "组合框6:25", "http://www.rmwxzz.com");
-        row("写作网", "kw", "组合框6:31", "http://www.xiezuo.com");
+            expected::searchAddress("谷歌学术", t(QStringLiteral("澄览"))));
+        row("empty box", "", "百度", expected::liveSearch(""));
+        row("topic 组合框1", "kw", "组合框1:2", expected::topicSearch(textFromUtf8("时事评论")));
+        row("topic 组合框2 ideographic space", "kw", "组合框2:4",
+            expected::topicSearch(textFromUtf8("外国小说\u3000")));
+        row("topic 组合框3", "", "组合框3:0", expected::topicSearch(textFromUtf8("自由撰稿")));
+        row("topic 组合框4", "kw", "组合框4:17", expected::topicSearch(textFromUtf8("名家议论文")));
+        using enum EndpointHost;
+        row("海词", "kw", "组合框5:8", expected::site(Dictcn));
+        row("谷歌字典", "kw", "组合框5:3", expected::site(GoogleWebSearchHongKong, "/dictionary"));
+        row("第一范文网", "kw", "组合框6:0", expected::site(DiyiFanwen, "/"));
+        row("人民文学杂志社", "kw", "组合框6:25", expected::site(RenminWenxue));
+        row("写作网", "kw", "组合框6:31", expected::site(Xiezuo));
     }
 
     void addresses()
     {
         QFETCH(QString, keyword);
         QFETCH(QString, action);
-        QFETCH(QString, address);
+        QFETCH(QByteArray, address);
         Window w;
         w.type(keyword);
         w.takeUrls();
@@ -117,7 +81,7 @@ class TestSearch : public QObject {
             w.choose(action.section(u':', 0, 0).toStdString(), action.section(u':', 1).toInt());
         else
             w.click(action.toStdString());
-        QCOMPARE(w.takeUrls(), Urls{t(address)});
+        QCOMPARE(w.takeUrls(), Urls{address.toStdString()});
     }
 
     void liveSearchNavigatesTwicePerChange()
@@ -125,7 +89,7 @@ class TestSearch : public QObject {
         Window w;
         QVERIFY(w.pane->urls.empty()); // loading searched nothing
         w.type(QStringLiteral("ab"));
-        const Text a = "http://v.baidu.com/v?word=a", ab = "http://v.baidu.com/v?word=ab";
+        const Text a = expected::liveSearch("a"), ab = expected::liveSearch("ab");
         QCOMPARE(w.takeUrls(), (Urls{a, a, ab, ab}));
         QCOMPARE(w.bigBox()->text(), QStringLiteral("ab"));
         QCOMPARE(w.keyword.text(), Text("ab"));
@@ -134,7 +98,7 @@ class TestSearch : public QObject {
         // Clearing searches for the empty keyword.
         QTest::keyClick(w.keywordBox(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(w.keywordBox(), Qt::Key_Delete);
-        QCOMPARE(w.takeUrls(), (Urls{"http://v.baidu.com/v?word=", "http://v.baidu.com/v?word="}));
+        QCOMPARE(w.takeUrls(), Urls(2, expected::liveSearch("")));
         QVERIFY(w.keyword.text().empty());
         QCOMPARE(w.bigBox()->text(), QString());
     }
@@ -155,12 +119,11 @@ class TestSearch : public QObject {
         Window w;
         w.type(typed);
         QCOMPARE(w.keywordBox()->text(), typed);
-        const Text address = Text("http://v.baidu.com/v?word=") + t(typed);
+        const Text address = expected::liveSearch(t(typed));
         QCOMPARE(w.pane->urls.back(), address);
         QCOMPARE(w.keyword.text(), t(typed));
         w.click("谷歌");
-        QCOMPARE(w.pane->urls.back(),
-                 "http://www.google.com.hk/search?q=" + t(typed) + "&tbo=p&tbm=vid&source=vgc&hl=zh-CN&aq=f");
+        QCOMPARE(w.pane->urls.back(), expected::searchAddress("谷歌", t(typed)));
         QCOMPARE(fromText(w.keyword.text()), typed);
     }
 
@@ -175,7 +138,7 @@ class TestSearch : public QObject {
         const QString held = w.keywordBox()->text();
         QCOMPARE(held.size(), w.keywordBox()->maxLength()); // the edit box's own limit
         QVERIFY(huge.startsWith(held));
-        QCOMPARE(w.takeUrls(), Urls(2, "http://v.baidu.com/v?word=" + t(held)));
+        QCOMPARE(w.takeUrls(), Urls(2, expected::liveSearch(t(held))));
         QCOMPARE(w.keyword.text(), t(held));
         QCOMPARE(w.bigBox()->text(), held);
     }
@@ -185,28 +148,28 @@ class TestSearch : public QObject {
         Window w;
         // Before any search the stored keyword is the box's initial, empty text.
         w.click("百度文库");
-        QCOMPARE(w.takeUrls(), Urls{"http://wenku.baidu.com/search?word="});
+        QCOMPARE(w.takeUrls(), Urls{expected::searchAddress("百度文库", "")});
 
         QTest::mouseClick(w.keywordBox(), Qt::LeftButton); // back from the button
         w.type(QStringLiteral("abc"));
         w.choose("组合框2", 1); // 小说技巧
         QCOMPARE(w.keywordBox()->text(), QStringLiteral("abc"));
-        QCOMPARE(static_cast<QComboBox*>(w.widget("组合框2"))->currentText(), QStringLiteral("小说技巧"));
+        QCOMPARE(w.list("组合框2")->currentText(), QStringLiteral("小说技巧"));
         w.takeUrls();
         w.click("百度文库");
-        QCOMPARE(w.takeUrls(), Urls{t(QStringLiteral("http://wenku.baidu.com/search?word=小说技巧"))});
+        QCOMPARE(w.takeUrls(), Urls{expected::searchAddress("百度文库", textFromUtf8("小说技巧"))});
         w.click("百度");
-        QCOMPARE(w.takeUrls(), Urls{"http://v.baidu.com/v?word=abc"});
+        QCOMPARE(w.takeUrls(), Urls{expected::liveSearch("abc")});
         w.click("百度文库");
-        QCOMPARE(w.takeUrls(), Urls{"http://wenku.baidu.com/search?word=abc"});
+        QCOMPARE(w.takeUrls(), Urls{expected::searchAddress("百度文库", "abc")});
 
         // Opening a site leaves the keyword and both boxes alone.
         w.choose("组合框5", 8); // 海词
-        QCOMPARE(w.takeUrls(), Urls{"http://dict.cn"});
+        QCOMPARE(w.takeUrls(), Urls{expected::site(EndpointHost::Dictcn)});
         QCOMPARE(w.keyword.text(), Text("abc"));
         QCOMPARE(w.bigBox()->text(), QStringLiteral("abc"));
         w.click("文档搜索");
-        QCOMPARE(w.takeUrls(), Urls{"http://www.baidu.com/baidu?q1=abc&ft=all"});
+        QCOMPARE(w.takeUrls(), Urls{expected::searchAddress("文档搜索", "abc")});
     }
 
     void typingIntoAListRunsNothing()
@@ -215,7 +178,7 @@ class TestSearch : public QObject {
         w.type(QStringLiteral("kw"));
         w.takeUrls();
         for (const char* list : {"组合框1", "组合框5"}) {
-            auto* combo = static_cast<QComboBox*>(w.widget(list));
+            QComboBox* combo = w.list(list);
             combo->lineEdit()->selectAll();
             typeText(combo->lineEdit(), QStringLiteral("海词"));
             QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
@@ -233,7 +196,7 @@ class TestSearch : public QObject {
         w.form->comboBox("组合框5").listItemSelected(); // no item selected
         QVERIFY(w.pane->urls.empty());
         w.form->comboBox("组合框1").listItemSelected();
-        QCOMPARE(w.takeUrls(), Urls{"http://www.baidu.com/s?wd="});
+        QCOMPARE(w.takeUrls(), Urls{expected::topicSearch("")});
         QVERIFY(w.keyword.text().empty());
     }
 
@@ -260,13 +223,13 @@ class TestSearch : public QObject {
         QCOMPARE(visibleControls(), big);
         QCOMPARE(QApplication::focusWidget(), w.bigBox());
         QCOMPARE(w.bigBox()->text(), QStringLiteral("abc"));
-        QCOMPARE(w.takeUrls(), Urls(2, "http://v.baidu.com/v?word=abc"));
+        QCOMPARE(w.takeUrls(), Urls(2, expected::liveSearch("abc")));
 
         // Typing in the big box searches once per change and changes nothing else.
         QTest::keyClick(w.bigBox(), Qt::Key_A, Qt::ControlModifier);
         w.type(QStringLiteral("xyz"));
-        QCOMPARE(w.takeUrls(), (Urls{"http://v.baidu.com/v?word=x", "http://v.baidu.com/v?word=xy",
-                                     "http://v.baidu.com/v?word=xyz"}));
+        QCOMPARE(w.takeUrls(),
+                 (Urls{expected::liveSearch("x"), expected::liveSearch("xy"), expected::liveSearch("xyz")}));
         QCOMPARE(w.keywordBox()->text(), QStringLiteral("abc"));
         QCOMPARE(w.keyword.text(), Text("abc"));
 
@@ -282,9 +245,9 @@ class TestSearch : public QObject {
         QCOMPARE(w.keywordBox()->text(), QStringLiteral("xyz"));
         QCOMPARE(w.keyword.text(), Text("xyz"));
         QCOMPARE(QApplication::focusWidget(), w.keywordBox());
-        QCOMPARE(w.takeUrls(), Urls(2, "http://v.baidu.com/v?word=xyz"));
+        QCOMPARE(w.takeUrls(), Urls(2, expected::liveSearch("xyz")));
         w.click("百度文库");
-        QCOMPARE(w.takeUrls(), Urls{"http://wenku.baidu.com/search?word=xyz"});
+        QCOMPARE(w.takeUrls(), Urls{expected::searchAddress("百度文库", "xyz")});
     }
 };
 

@@ -4,6 +4,7 @@
 #include "search/search_engine_table.h"
 #include "search/site_directories.h"
 #include "search/topic_lists.h"
+#include "support/expected_addresses.h"
 
 #include <QTest>
 #include <atomic>
@@ -35,6 +36,8 @@ void operator delete(void* block, std::size_t) noexcept
 
 using namespace chenglan;
 
+Q_DECLARE_METATYPE(chenglan::EndpointHost)
+
 namespace {
 const SiteEntry& entryNamed(std::string_view name)
 {
@@ -61,7 +64,7 @@ class TestTables : public QObject {
     void eachServiceHasOneHostEverywhere()
     {
         // Baidu video search: start page, live search and the 百度 button.
-        QCOMPARE(startAddress(), Text("http://v.baidu.com"));
+        QCOMPARE(startAddress(), expected::site(EndpointHost::BaiduVideoSearch));
         QCOMPARE(row("百度").host, EndpointHost::BaiduVideoSearch);
         QCOMPARE(liveSearchEngine().button, std::string_view("百度"));
         // Baidu web search: 文档搜索 and the topic lists (checked through their address).
@@ -104,36 +107,34 @@ class TestTables : public QObject {
                 endingInSlash += siteAddress(entry).ends_with('/');
             }
         QCOMPARE(endingInSlash, 1);
-        QCOMPARE(siteAddress(entryNamed("第一范文网")), Text("http://www.diyifanwen.com/"));
+        QCOMPARE(siteAddress(entryNamed("第一范文网")), expected::site(EndpointHost::DiyiFanwen, "/"));
     }
 
     void siteAddresses_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("address");
-        QTest::newRow("海词") << "海词"
-                              << "http://dict.cn";
-        QTest::newRow("谷歌字典") << "谷歌字典"
-                                  << "http://www.google.com.hk/dictionary";
-        QTest::newRow("金山词霸搜索") << "金山词霸搜索"
-                                      << "http://cb.kingsoft.com/jinshanciba.htm";
-        QTest::newRow("在线成语词典二") << "在线成语词典二"
-                                        << "http://www.hydcd.com/cy";
-        QTest::newRow("译典通") << "译典通"
-                                << "http://www.dreye.com/index_gb.html";
-        QTest::newRow("洪恩在线") << "洪恩在线"
-                                  << "http://www.hongen.com/dict";
-        QTest::newRow("写作网") << "写作网"
-                                << "http://www.xiezuo.com";
-        QTest::newRow("人民文学杂志社") << "人民文学杂志社"
-                                        << "http://www.rmwxzz.com";
+        QTest::addColumn<EndpointHost>("host");
+        QTest::addColumn<QString>("path");
+        auto row = [](const char* name, EndpointHost host, const char* path) {
+            QTest::newRow(name) << QString::fromUtf8(name) << host << QString::fromUtf8(path);
+        };
+        using enum EndpointHost;
+        row("海词", Dictcn, "");
+        row("谷歌字典", GoogleWebSearchHongKong, "/dictionary");
+        row("金山词霸搜索", KingsoftCibaSearch, "/jinshanciba.htm");
+        row("在线成语词典二", IdiomDictionaryOnlineTwo, "/cy");
+        row("译典通", DrEye, "/index_gb.html");
+        row("洪恩在线", HongenOnline, "/dict");
+        row("写作网", Xiezuo, "");
+        row("人民文学杂志社", RenminWenxue, "");
     }
 
     void siteAddresses()
     {
         QFETCH(QString, name);
-        QFETCH(QString, address);
-        QCOMPARE(QString::fromStdString(siteAddress(entryNamed(name.toStdString()))), address);
+        QFETCH(EndpointHost, host);
+        QFETCH(QString, path);
+        QCOMPARE(siteAddress(entryNamed(name.toStdString())), expected::site(host, path.toStdString()));
     }
 
     void onlyListItemsOpenSites()
@@ -163,48 +164,24 @@ class TestTables : public QObject {
         }
     }
 
-    void searchRowsCompose_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("fresh");
-        QTest::addColumn<QString>("address"); // for the keyword "kw"
-        auto add = [](const char* button, bool fresh, const char* address) {
-            QTest::newRow(button) << QString::fromUtf8(button) << fresh << QString::fromUtf8(address);
-        };
-        add("百度", true, "http://v.baidu.com/v?word=kw");
-        add("谷歌", true, "http://www.google.com.hk/search?q=kw&tbo=p&tbm=vid&source=vgc&hl=zh-CN&aq=f");
-        add("雅虎", true, "http://search.cn.yahoo.com/search?p=kw&amp;meta=all");
-        add("网易", true, "http://video.youdao.com/search?q=kw");
-        add("搜狐", true, "http://v.sogou.com/v?query=kw");
-        add("SOSO搜搜", true, "http://video.soso.com/search/?w=kw");
-        add("微软", true, "http://cn.bing.com/videos/search?q=kw&go=&form=QBRE&qs=n&sk=");
-        add("中搜", true, "http://www.zhongsou.com/third.cgi?w=kw");
-        add("新浪", true, "http://video.sina.com.cn/search/index.php?k=kw&range=all&c=news&sort=time");
-        add("百度文库", false, "http://wenku.baidu.com/search?word=kw");
-        add("文档搜索", false, "http://www.baidu.com/baidu?q1=kw&ft=all");
-        add("百度国学", false,
-            "http://guoxue.baidu.com/"
-            "s?tn=baiduguoxue&ie=gb2312&bs=&cl=3&wd=kw&si=guoxue.baidu.com&ct=2097152");
-        add("谷歌学术", false, "http://scholar.google.com.hk/scholar?q=kw&btnG=%E6%90%9C%E7%B4%A2&lr=");
-    }
-
     void searchRowsCompose()
     {
-        QFETCH(QString, button);
-        QFETCH(bool, fresh);
-        QFETCH(QString, address);
-        const SearchEngine& engine = row(button.toStdString());
-        QCOMPARE(engine.source == KeywordSource::Fresh, fresh);
-        QCOMPARE(QString::fromStdString(searchAddress(engine, "kw")), address);
+        QCOMPARE(SearchEngineTable.size(), expected::Searches.size());
+        for (const expected::Search& want : expected::Searches) {
+            const SearchEngine& engine = row(want.button);
+            QCOMPARE(engine.source == KeywordSource::Fresh, want.source == expected::Source::Fresh);
+            QCOMPARE(engine.host, want.host);
+            for (const Text& keyword : {Text("kw"), Text(), textFromUtf8("澄 览&#")})
+                QCOMPARE(searchAddress(engine, keyword), expected::searchAddress(want.button, keyword));
+        }
     }
 
     void keywordsGoInByteForByte()
     {
         const Text keyword = Text("a b&c#d%e=\0f", 12) + textFromUtf8("\u3000\U0001F600");
         const Text address = composeAddress(EndpointHost::BaiduWebSearch, "/s?wd=", keyword);
-        QCOMPARE(address, Text("http://www.baidu.com/s?wd=") + keyword);
-        QCOMPARE(composeAddress(EndpointHost::BaiduVideoSearch, "/v?word=", ""),
-                 Text("http://v.baidu.com/v?word="));
+        QCOMPARE(address, expected::topicSearch(keyword));
+        QCOMPARE(composeAddress(EndpointHost::BaiduVideoSearch, "/v?word=", ""), expected::liveSearch(""));
     }
 
     void keywordKeepsExactlyOneTextAlive()

@@ -2,6 +2,7 @@
 #include "platform/web_pane.h"
 #include "search/address.h"
 #include "search/current_keyword.h"
+#include "support/expected_addresses.h"
 #include "support/scripted_message_box.h"
 
 #include <QFile>
@@ -52,18 +53,18 @@ class TestWebFaults : public QObject {
         QVERIFY(page->settings()->testAttribute(QWebEngineSettings::ErrorPageEnabled));
 
         // The program goes on: typing still searches, the next search is sent.
-        auto* keywordBox = static_cast<QLineEdit*>(window->control("编辑框1"));
+        auto* keywordBox = static_cast<QLineEdit*>(window->control("编辑框1").widget());
         QTest::keyClicks(keywordBox, QStringLiteral("ab"));
         QCOMPARE(keyword.text(), Text("ab"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->url(), QUrl(QStringLiteral("http://v.baidu.com/v?word=ab")), Slow);
+        const QUrl ab(QString::fromStdString(expected::liveSearch("ab")));
+        QTRY_COMPARE_WITH_TIMEOUT(page->url(), ab, Slow);
         QTRY_VERIFY_WITH_TIMEOUT(!loads->isEmpty() && !loads->last().at(0).toBool(), Slow);
         if (mode == u"garbage")
-            QTRY_VERIFY_WITH_TIMEOUT(requests().contains(QStringLiteral("GET http://v.baidu.com/v?word=ab")),
-                                     Slow);
+            QTRY_VERIFY_WITH_TIMEOUT(requests().contains(QStringLiteral("GET ") + ab.toString()), Slow);
 
-        QTest::mouseClick(window->control("百度文库"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(page->url(), QUrl(QStringLiteral("http://wenku.baidu.com/search?word=ab")),
-                                  Slow);
+        QTest::mouseClick(window->control("百度文库").widget(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            page->url(), QUrl(QString::fromStdString(expected::searchAddress("百度文库", "ab"))), Slow);
         QVERIFY(window->window()->isVisible());
 
         ScriptedMessageBox boxes;

@@ -43,7 +43,7 @@ struct PaneWindow {
     explicit PaneWindow(const Text& start)
     {
         const ControlDefinition controls[] = {
-            {"超文本浏览框1", ControlKind::HtmlViewer, 0, 0, 400, 300, true, ""}};
+            {"超文本浏览框1", ControlKind::HtmlViewer, 0, 0, 400, 300, Initially::Shown, ""}};
         form =
             std::make_unique<Form>(WindowDefinition{"pane", 0, 0, 400, 300}, controls, [&](QWidget* parent) {
                 auto made = std::make_unique<WebPane>(parent, start);
@@ -98,7 +98,7 @@ class TestWebPane : public QObject {
         PaneWindow w("http://v.baidu.com");
         // The window is shown before the engine starts; the start page follows.
         QVERIFY(w.form->window()->isVisible());
-        QVERIFY(!w.form->control("超文本浏览框1")->findChild<QWebEngineView*>());
+        QVERIFY(!w.form->control("超文本浏览框1").widget()->findChild<QWebEngineView*>());
         QTRY_COMPARE_WITH_TIMEOUT(countOf(QStringLiteral("GET http://v.baidu.com/")), 1, Slow);
         QVERIFY(w.page()->profile()->isOffTheRecord()); // nothing kept on disk
         // The same address twice: two requests.

@@ -2,7 +2,7 @@
 """Drives the real program with real X input under Xvfb and checks, at a recording
 proxy, every address the web engine asks for.
 
-Usage: chenglan_e2e.py --chenglan PATH
+Usage: chenglan_e2e.py --chenglan PATH [--hosts HOST_TABLE]
 Needs Xvfb, xdotool and xwininfo (x11-utils). Exits 0 when every check passed.
 """
 import argparse
@@ -17,6 +17,7 @@ import time
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 RECORDING_SERVER = os.path.join(SCRIPT_DIR, "..", "support", "recording_server.py")
 sys.path.insert(0, os.path.join(SCRIPT_DIR, "..", "support"))
+import endpoints  # noqa: E402
 import x_session  # noqa: E402
 from x_session import WAIT, Failure, Session  # noqa: E402
 
@@ -27,11 +28,15 @@ BUTTONS = ["百度", "谷歌", "雅虎", "网易", "搜狐", "SOSO搜搜", "微�
 KEYWORD_BOX_CENTRE = (UNIT + 5 * UNIT // 2, 12)
 TOPIC_LIST_LEFT = 7 * UNIT  # 组合框1, "博览群书"
 
-START_PAGE = "GET http://v.baidu.com/"
+EXPECTED = endpoints.Expected(endpoints.hosts())  # --hosts may name the build's own table
+
+
+def get(address):
+    return f"GET {address}"
 
 
 def live_search(wire_keyword):
-    return f"GET http://v.baidu.com/v?word={wire_keyword}"
+    return get(EXPECTED.live_search(wire_keyword))
 
 
 # Checks run on every poll, so a crashed program fails the wait at once.
@@ -112,8 +117,9 @@ def run(chenglan):
         GUARDS.append(still_running)
 
         # a. The start page.
-        log.expect(START_PAGE)
-        checked.append("start page requested: " + START_PAGE)
+        start_page = get(EXPECTED.start_page())
+        log.expect(start_page)
+        checked.append("start page requested: " + start_page)
 
         # b. The main window fills the screen.
         main = wait_until("the main window 澄览", lambda: session.find_window("澄览"))
@@ -139,10 +145,7 @@ def run(chenglan):
         checked.append("typing a, b searched word=a, then word=ab")
 
         # d, e. Real clicks on search buttons use the keyword typed.
-        clicks = [
-            ("谷歌", "GET http://www.google.com.hk/search?q=ab&tbo=p&tbm=vid&source=vgc&hl=zh-CN&aq=f"),
-            ("百度文库", "GET http://wenku.baidu.com/search?word=ab"),
-        ]
+        clicks = [(button, get(EXPECTED.search(button, "ab"))) for button in ("谷歌", "百度文库")]
         previous = live_search("ab")
         for button, expected in clicks:
             session.click(*button_centre(button))
@@ -157,7 +160,7 @@ def run(chenglan):
         if not (abs(px - TOPIC_LIST_LEFT) <= 2 and pw >= UNIT - 2 and ph > 40):
             raise Failure(f"the drop-down list is at {(px, py, pw, ph)}, not under 组合框1")
         session.click(px + pw // 3, py + 8)  # inside the first row whatever the font
-        topic = "GET http://www.baidu.com/s?wd=%E6%97%B6%E4%BA%8B%E6%94%BF%E6%B2%BB"
+        topic = get(EXPECTED.topic_search("%E6%97%B6%E4%BA%8B%E6%94%BF%E6%B2%BB"))
         log.expect(topic, tolerated=[previous])
         checked.append(f"choosing 时事政治 from 博览群书: {topic}")
 
@@ -242,9 +245,12 @@ def run(chenglan):
 
 
 def main():
+    global EXPECTED
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--chenglan", required=True, help="the built program")
+    parser.add_argument("--hosts", default=endpoints.DEFAULT_HOSTS, help="the host table it was built with")
     args = parser.parse_args()
+    EXPECTED = endpoints.Expected(endpoints.hosts(args.hosts))
     chenglan = os.path.abspath(args.chenglan)
     if not (os.path.isfile(chenglan) and os.access(chenglan, os.X_OK)):
         print(f"FAIL: {chenglan} is no executable file", file=sys.stderr)

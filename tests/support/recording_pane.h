@@ -3,35 +3,39 @@
 #include "platform/html_viewer.h"
 
 #include <QWidget>
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace chenglan {
 
-// A pane that only remembers the addresses written to it, in order.
+// A pane that records the addresses written to it instead of loading them: every one
+// in order, or, for runs of thousands, only the last one and how many there were.
 class RecordingPane : public HtmlViewer {
   public:
-    explicit RecordingPane(QWidget* parent) : widget_(new QWidget(parent))
+    enum class Keep { Every, LastOnly };
+
+    explicit RecordingPane(QWidget* parent, Keep keep = Keep::Every)
+        : HtmlViewer(new QWidget(parent)), keep_(keep)
     {
-        widget_->setFocusPolicy(Qt::StrongFocus); // as the web view's
+        widget()->setFocusPolicy(Qt::StrongFocus); // as the web view's
     }
-    QWidget* widget() override { return widget_; }
-    void setUrl(const Text& address) override { urls.push_back(address); }
+
+    void setUrl(const Text& address) override
+    {
+        ++navigations;
+        last.assign(address); // reuses its buffer: a long run does not grow the pane
+        if (keep_ == Keep::Every)
+            urls.push_back(address);
+    }
+
+    std::vector<Text> takeUrls() { return std::exchange(urls, {}); }
 
     std::vector<Text> urls;
+    Text last;
+    long long navigations = 0;
 
   private:
-    QWidget* widget_;
+    Keep keep_;
 };
-
-// A factory for a Form that keeps a pointer to the pane it made.
-inline auto recordingPaneInto(RecordingPane*& made)
-{
-    return [&made](QWidget* parent) {
-        auto pane = std::make_unique<RecordingPane>(parent);
-        made = pane.get();
-        return std::unique_ptr<HtmlViewer>(std::move(pane));
-    };
-}
 
 } // namespace chenglan
