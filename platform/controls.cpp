@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/event_dispatch.h"
 #include "platform/text_codec.h"
 
 #include <QComboBox>
@@ -11,12 +12,6 @@
 namespace chenglan {
 
 namespace {
-void fire(const Handler& handler)
-{
-    if (handler)
-        handler();
-}
-
 // Return and Enter in a list's edit field would pick a matching item; only choosing
 // from the list counts as a selection, and Enter moves no focus either.
 class SwallowReturn : public QObject {
@@ -30,6 +25,24 @@ class SwallowReturn : public QObject {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The wheel over a closed list would step through its items and pick each one; only
+// the user's choice from the list counts. Over the dropped-down list the wheel
+// scrolls it as usual: that list is a window of its own.
+class NoWheelPicks : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            event->ignore();
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -57,7 +70,7 @@ void Control::setVisible(bool visible)
 
 void Control::setFocus()
 {
-    widget_->setFocus(Qt::OtherFocusReason);
+    requestFocus(widget_);
 }
 
 EditBox::EditBox(QLineEdit* edit) : Control(edit), edit_(edit)
@@ -91,6 +104,7 @@ ComboBox::ComboBox(QComboBox* combo) : Control(combo), combo_(combo)
     combo_->setCompleter(nullptr);
     if (combo_->lineEdit())
         combo_->lineEdit()->installEventFilter(new SwallowReturn(combo_));
+    combo_->installEventFilter(new NoWheelPicks(combo_)); // the field's wheel events come up here too
     // activated comes from the user alone (a pick from the list, or Up/Down on the
     // closed box), never from the program's own setCurrentIndex.
     QObject::connect(

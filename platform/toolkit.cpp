@@ -4,9 +4,12 @@
 #include "platform/text_codec.h"
 
 #include <QApplication>
+#include <chrono>
 #include <cstdlib>
-#include <filesystem>
+#include <future>
 #include <new>
+#include <thread>
+#include <xcb/xcb.h>
 
 namespace chenglan {
 
@@ -23,17 +26,23 @@ std::string environment(const char* name)
     return value ? value : "";
 }
 
-// ":0", ":1.0" and "unix:0" name a socket of the local X server; other forms name a
-// remote one, which only the toolkit can try.
-bool localXServerMissing(const std::string& display)
+// A server that accepts the connection and then says nothing (one still starting, say)
+// would hold the program forever, and Qt's own attempt ends in an abort.
+constexpr auto AnswerWithin = std::chrono::seconds(3);
+
+// Asks the X server itself, as Qt's platform will: through libxcb, which also finds
+// abstract sockets and forwarded displays.
+bool xServerAnswers(const std::string& display)
 {
-    std::string number = display;
-    if (number.rfind("unix", 0) == 0)
-        number.erase(0, 4);
-    if (number.empty() || number[0] != ':')
-        return false;
-    number = number.substr(1, number.find('.') - 1);
-    return !std::filesystem::exists("/tmp/.X11-unix/X" + number);
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> answered = answer->get_future();
+    std::thread([display, answer] {
+        xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+        const bool ok = xcb_connection_has_error(connection) == 0;
+        xcb_disconnect(connection);
+        answer->set_value(ok);
+    }).detach(); // left waiting on a silent server; the program ends without it
+    return answered.wait_for(AnswerWithin) == std::future_status::ready && answered.get();
 }
 } // namespace
 
@@ -43,18 +52,37 @@ bool displayAvailable(std::string& whyNot)
     if (!platform.empty() && platform.rfind("xcb", 0) != 0)
         return true; // offscreen, wayland, vnc…: the platform plugin reports for itself
     const std::string display = environment("DISPLAY");
-    if (display.empty() && (!platform.empty() || environment("WAYLAND_DISPLAY").empty())) {
-        whyNot = "no graphical display: DISPLAY is not set (start chenglan inside a desktop session)";
+    if (display.empty()) {
+        if (platform.empty() && !environment("WAYLAND_DISPLAY").empty())
+            return true; // Wayland without its X server: the window cannot choose its place there
+        whyNot = "没有图形显示：未设置 DISPLAY（请在桌面会话中启动澄览）";
         return false;
     }
-    if (!display.empty() && localXServerMissing(display)) {
-        whyNot = "no graphical display: no X server answers on DISPLAY=" + display;
+    if (!xServerAnswers(display)) {
+        whyNot = "没有图形显示：DISPLAY=" + display + " 上没有 X 服务器应答";
         return false;
     }
     return true;
 }
 
-Toolkit::Toolkit(int& argc, char** argv) : application_(std::make_unique<QApplication>(argc, argv))
+namespace {
+// In a Wayland session the window could not put itself at the screen's origin; through
+// the session's X server (XWayland) it can.
+std::vector<char*> withPlatform(int argc, char** argv)
+{
+    std::vector<char*> arguments(argv, argv + argc);
+    static char option[] = "-platform", xcb[] = "xcb";
+    if (environment("QT_QPA_PLATFORM").empty() && !environment("WAYLAND_DISPLAY").empty() &&
+        !environment("DISPLAY").empty())
+        arguments.insert(arguments.begin() + std::min(argc, 1), {option, xcb});
+    arguments.push_back(nullptr);
+    return arguments;
+}
+} // namespace
+
+Toolkit::Toolkit(int argc, char** argv)
+    : arguments_(withPlatform(argc, argv)), argumentCount_(int(arguments_.size()) - 1),
+      application_(std::make_unique<QApplication>(argumentCount_, arguments_.data()))
 {
     std::set_new_handler([] {
         std::set_new_handler(nullptr); // the box itself may allocate; fail plainly then

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QApplication;
 
@@ -18,12 +19,14 @@ bool displayAvailable(std::string& whyNot);
 // From its start a failed allocation is a fatal error.
 class Toolkit {
   public:
-    Toolkit(int& argc, char** argv);
+    Toolkit(int argc, char** argv);
     ~Toolkit();
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;
 
   private:
+    std::vector<char*> arguments_; // the toolkit keeps referring to them
+    int argumentCount_;
     std::unique_ptr<QApplication> application_;
 };
 

@@ -2,15 +2,15 @@
 # Installs what building 澄览 needs and is not yet on this Debian 12 machine.
 #   install-deps.sh          to build and run
 #   install-deps.sh --test   also what the tests need (Xvfb, xdotool, …)
-#   install-deps.sh --bench  also what the benchmark needs (Chromium, and libxcb to
-#                            build its window-map listener)
+#   install-deps.sh --bench  also what the benchmark needs (Chromium, …)
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev fonts-noto-cjk)
+packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxcb1-dev
+    fonts-noto-cjk)
 for wanted in "$@"; do
     case "$wanted" in
     --test) packages+=(python3 xvfb xdotool x11-utils) ;;
-    --bench) packages+=(python3 xvfb xdotool x11-utils chromium pkgconf libxcb1-dev) ;;
+    --bench) packages+=(python3 xvfb xdotool x11-utils chromium) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;
     esac
 done

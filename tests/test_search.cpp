@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace chenglan;
 
@@ -186,6 +188,80 @@ class TestSearch : public QObject {
         }
         QVERIFY(w.pane->urls.empty());
         QCOMPARE(w.keyword.text(), Text("kw"));
+    }
+
+    void theWheelOverAClosedListPicksNothing()
+    {
+        Window w;
+        w.type(QStringLiteral("kw"));
+        w.takeUrls();
+        for (const char* name : {"组合框1", "组合框2", "组合框3", "组合框4", "组合框5", "组合框6"}) {
+            QComboBox* combo = w.list(name);
+            const QString heading = combo->currentText();
+            // Over the field and over the arrow, three notches each way.
+            for (QWidget* under : {static_cast<QWidget*>(combo->lineEdit()), static_cast<QWidget*>(combo)})
+                for (int notch : {-120, -120, -120, 120, 120, 120}) {
+                    const QPointF at = QPointF(under->rect().center());
+                    QWheelEvent wheel(at, under->mapToGlobal(at), {}, {0, notch}, Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(under, &wheel);
+                }
+            QCoreApplication::processEvents(); // a pick would arrive queued
+            QCOMPARE(combo->currentIndex(), -1);
+            QCOMPARE(combo->currentText(), heading);
+        }
+        QVERIFY(w.pane->urls.empty());
+        QCOMPARE(w.keyword.text(), Text("kw"));
+
+        // The keyboard on the focused closed list still picks, as before.
+        QComboBox* topics = w.list("组合框1");
+        topics->setFocus();
+        QTest::keyClick(topics, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.takeUrls(), Urls{expected::topicSearch(textFromUtf8("时事政治"))});
+    }
+
+    // Chinese is typed through an input method: letters build a preedit, a commit
+    // puts the characters in. Qt commits whatever the input method still composes
+    // when the focus moves, so the boxes must not see the focus move while typing.
+    void typingThroughAnInputMethod()
+    {
+        Window w;
+        struct FocusWatch : QObject {
+            int aboutToMove = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                aboutToMove += event->type() == QEvent::FocusAboutToChange;
+                return false;
+            }
+        } watch;
+        auto compose = [](QWidget* box, const QString& preedit, const QString& commit = {}) {
+            QInputMethodEvent event(preedit, {});
+            event.setCommitString(commit);
+            QApplication::sendEvent(box, &event);
+        };
+        w.keywordBox()->installEventFilter(&watch);
+        w.bigBox()->installEventFilter(&watch);
+
+        compose(w.keywordBox(), QStringLiteral("ni"));
+        compose(w.keywordBox(), QStringLiteral("nih"));
+        QVERIFY(w.pane->urls.empty()); // a preedit searches nothing
+        compose(w.keywordBox(), QStringLiteral("h"),
+                QStringLiteral("你")); // a commit, then the next syllable
+        QCOMPARE(w.takeUrls(), Urls(2, expected::liveSearch(textFromUtf8("你"))));
+        QCOMPARE(w.keyword.text(), textFromUtf8("你"));
+        QCOMPARE(w.bigBox()->text(), QStringLiteral("你"));
+        QCOMPARE(QApplication::focusWidget(), w.keywordBox());
+        QCOMPARE(watch.aboutToMove, 0);
+
+        w.click("大搜索框");
+        w.takeUrls();
+        watch.aboutToMove = 0;
+        compose(w.bigBox(), QStringLiteral("hao"));
+        compose(w.bigBox(), QStringLiteral("a"), QStringLiteral("好"));
+        QCOMPARE(w.takeUrls(), Urls{expected::liveSearch(textFromUtf8("你好"))});
+        QCOMPARE(w.keyword.text(), textFromUtf8("你"));
+        QCOMPARE(watch.aboutToMove, 0);
     }
 
     void aSelectionOutsideTheListSearchesForNothing()
