@@ -105,6 +105,8 @@ void applyDefinition(Control& control, const ControlDefinition& def)
 {
     QWidget* widget = control.widget();
     widget->setObjectName(utf8(def.name));
+    if (!def.spoken.name.empty())
+        widget->setAccessibleName(utf8(def.spoken.name));
     widget->setFont(fontFor(def.look));
     const bool tabStop = def.kind != ControlKind::Label && def.kind != ControlKind::HyperLinker;
     if (!tabStop)
@@ -113,6 +115,12 @@ void applyDefinition(Control& control, const ControlDefinition& def)
     const int height = def.kind == ControlKind::ComboBox ? widget->sizeHint().height() : def.height;
     widget->setGeometry(def.left, def.top, def.width, height);
     widget->hide();
+}
+
+void linkCaption(Control& label, Control& captioned)
+{
+    if (auto* caption = qobject_cast<QLabel*>(label.widget()))
+        caption->setBuddy(captioned.widget());
 }
 
 } // namespace chenglan

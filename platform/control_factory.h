@@ -13,8 +13,11 @@ namespace chenglan {
 // browser pane, which its own factory makes.
 std::unique_ptr<Control> makeControl(const ControlDefinition& definition, QWidget* parent);
 
-// Gives a made control what every kind takes from its definition: its name, font,
+// Gives a made control what every kind takes from its definition: its names, font,
 // tab stop and stored place. It stays hidden until the form is loaded.
 void applyDefinition(Control& control, const ControlDefinition& definition);
+
+// A label that captions another control names it for screen readers.
+void linkCaption(Control& label, Control& captioned);
 
 } // namespace chenglan

@@ -47,6 +47,9 @@ Form::Form(const WindowDefinition& def, std::span<const ControlDefinition> contr
         applyDefinition(*control, def);
         controls_.push_back({std::string(def.name), def.initially, std::move(control)});
     }
+    for (const ControlDefinition& def : controls)
+        if (!def.spoken.captionOf.empty())
+            linkCaption(*find(def.name).control, *find(def.spoken.captionOf).control);
     // Qt draws later siblings on top; here the earlier control lies above.
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
         it->control->widget()->raise();

@@ -16,6 +16,12 @@ struct Look {
     bool plainBorder = false; // a one-pixel line instead of the sunken edge
 };
 
+// What a screen reader says for a control where its own text would not tell.
+struct Spoken {
+    std::string_view name = {};      // the control's accessible name
+    std::string_view captionOf = {}; // of a label: the control it names, which then speaks its text
+};
+
 // One control of a window as stored. A window is built from a list of these, in
 // order; an earlier control lies above a later one where they overlap.
 struct ControlDefinition {
@@ -25,6 +31,7 @@ struct ControlDefinition {
     Initially initially;
     std::string_view text; // caption, label text, edit text or a list's heading (UTF-8)
     Look look = {};
+    Spoken spoken = {};
 };
 
 struct WindowDefinition {

@@ -1,5 +1,6 @@
 #include "platform/toolkit.h"
 
+#include "platform/language.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 
@@ -84,6 +85,7 @@ Toolkit::Toolkit(int argc, char** argv)
     : arguments_(withPlatform(argc, argv)), argumentCount_(int(arguments_.size()) - 1),
       application_(std::make_unique<QApplication>(argumentCount_, arguments_.data()))
 {
+    speakChinese();
     std::set_new_handler([] {
         std::set_new_handler(nullptr); // the box itself may allocate; fail plainly then
         fatalError(textFromUtf8("内存不足"));

@@ -103,6 +103,7 @@ EngineView* WebPane::engine()
     QWidget* view = engine_->widget();
     view->setGeometry(frame_->rect());
     frame_->setFocusProxy(view);
+    view->setAccessibleName(frame_->accessibleName()); // the view is what has the focus
     view->show();
     if (pending_)
         engine_->load(*std::exchange(pending_, std::nullopt));

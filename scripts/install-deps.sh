@@ -5,7 +5,7 @@
 #   install-deps.sh --bench  also what the benchmark needs (Chromium, …)
 set -euo pipefail
 
-packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxcb1-dev
+packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxcb1-dev qt6-translations-l10n
     fonts-noto-cjk)
 for wanted in "$@"; do
     case "$wanted" in

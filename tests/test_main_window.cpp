@@ -7,6 +7,7 @@
 #include "window/main_window.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +184,30 @@ class TestMainWindow : public QObject {
         const int row = writing->view()->sizeHintForRow(0);
         QVERIFY2(total <= 160 && total > 160 - row, qPrintable(QString::number(total)));
         writing->hidePopup();
+    }
+
+    void screenReadersHearEveryControl()
+    {
+        LoadedWindow loaded;
+        auto spoken = [&](std::string_view name) {
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(loaded.widget(name));
+            return control ? control->text(QAccessible::Name) : QStringLiteral("(none)");
+        };
+        // The boxes without a caption of their own are named in Chinese, the keyword box
+        // by the label beside it; none of it changes what the window shows.
+        QCOMPARE(spoken("编辑框1"), QStringLiteral("关键词"));
+        QCOMPARE(spoken("编辑框2"), QStringLiteral("大搜索框关键词"));
+        QCOMPARE(spoken("超文本浏览框1"), QStringLiteral("网页"));
+        QCOMPARE(static_cast<QLabel*>(loaded.widget("标签1"))->text(), QStringLiteral("关键词"));
+        QCOMPARE(loaded.edit("编辑框2")->text(), QString());
+        // Buttons say their captions, lists the heading in their field.
+        QCOMPARE(spoken("百度"), QStringLiteral("百   度"));
+        QCOMPARE(spoken("谷歌学术"), QStringLiteral("Google学术"));
+        QCOMPARE(spoken("大搜索框"), QStringLiteral("大搜索框"));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(loaded.form->window());
+        QCOMPARE(window->childCount(), 26);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(loaded.widget("组合框5"));
+        QCOMPARE(list->text(QAccessible::Value), QStringLiteral("在线词典"));
     }
 
     void startsInOrderAndFillsTheScreen()

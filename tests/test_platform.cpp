@@ -1,4 +1,5 @@
 #include "platform/controls.h"
+#include "platform/language.h"
 #include "platform/message_box.h"
 #include "platform/skin.h"
 #include "platform/text_codec.h"
@@ -21,6 +22,8 @@ class TestPlatform : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() { speakChinese(); } // as the program's toolkit does at its start
+
     void programWriteRaisesTextChangedOnceBeforeReturning()
     {
         QLineEdit edit;
@@ -160,9 +163,12 @@ class TestPlatform : public QObject {
         QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title, text;
+        QStringList captions;
         QTimer::singleShot(0, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
+            for (QAbstractButton* button : box->buttons())
+                captions << button->text();
             shownDefault = box->standardButton(box->defaultButton());
             icon = box->icon();
             title = box->windowTitle();
@@ -174,8 +180,12 @@ class TestPlatform : public QObject {
         QCOMPARE(shownDefault, expectedDefault);
         QCOMPARE(title, QStringLiteral("提醒:"));
         QCOMPARE(text, QStringLiteral("您确定要退出《澄览》吗?\n"));
-        if (flags == 0x44)
+        if (flags == 0x44) {
             QCOMPARE(icon, QMessageBox::Information);
+            // Qt's Chinese texts, with their keyboard accelerators.
+            captions.sort();
+            QCOMPARE(captions, (QStringList{QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
+        }
     }
 
     void skinColoursFrames_data()
