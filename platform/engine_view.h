@@ -16,10 +16,14 @@ class EngineView {
     virtual void load(const QUrl& url) = 0;
 };
 
-// The module's one entry point: a view inside `parent` with the page text size set,
-// each page's unused Esc handed to the view's window as a close request, and pages'
-// new windows opened as top-level windows of their own.
-using MakeEngineView = EngineView* (*)(QWidget* parent, int fontPixels);
+// What the program decides for the engine.
+struct EngineSettings {
+    int fontPixels;             // the pages' default text size
+    const char* acceptLanguage; // the languages pages are asked in, best first
+};
+
+// The module's one entry point: a view inside `parent`, with its browser duties.
+using MakeEngineView = EngineView* (*)(QWidget* parent, const EngineSettings& settings);
 inline constexpr char MakeEngineViewSymbol[] = "chenglan_make_engine_view";
 
 } // namespace chenglan

@@ -2,6 +2,7 @@
 
 #include "platform/engine_view.h"
 #include "platform/form_window.h"
+#include "platform/language.h"
 #include "platform/text_codec.h"
 #include "platform/toolkit.h"
 
@@ -99,7 +100,8 @@ EngineView* WebPane::engine()
 {
     if (engine_ || !frame_)
         return engine_.get();
-    engine_.reset(loadEngineModule()(frame_, FontPixels[fontSize_]));
+    const std::string acceptLanguage = acceptLanguageFor(userLocale());
+    engine_.reset(loadEngineModule()(frame_, {FontPixels[fontSize_], acceptLanguage.c_str()}));
     QWidget* view = engine_->widget();
     view->setGeometry(frame_->rect());
     frame_->setFocusProxy(view);

@@ -1,4 +1,5 @@
 #include "app/main_window_loader.h"
+#include "platform/language.h"
 #include "platform/web_pane.h"
 #include "search/address.h"
 #include "search/current_keyword.h"
@@ -36,6 +37,7 @@ class TestWebFaults : public QObject {
     {
         const QString mode = qEnvironmentVariable("RECORDING_MODE");
         QVERIFY2(mode == u"garbage" || mode == u"unreachable", "run through with_recording_server.py");
+        speakChinese(); // as the program's toolkit does before the engine starts
         CurrentKeyword keyword;
         WebPane* pane = nullptr;
         const auto window = loadMainWindow(keyword, [&](QWidget* parent) {
@@ -47,10 +49,18 @@ class TestWebFaults : public QObject {
         QWebEnginePage* page = qobject_cast<QWebEngineView*>(pane->engineWidget())->page();
         const auto loads = std::make_unique<QSignalSpy>(page, &QWebEnginePage::loadFinished);
 
-        // The start page fails; the engine shows its own error page.
+        // The start page fails; the engine shows its own error page, in Chinese.
         QTRY_VERIFY_WITH_TIMEOUT(loads->size() >= 1, Slow);
         QCOMPARE(loads->takeFirst().at(0).toBool(), false);
         QVERIFY(page->settings()->testAttribute(QWebEngineSettings::ErrorPageEnabled));
+        if (mode == u"unreachable") { // garbage leaves the page empty rather than showing an error page
+            const auto shown = std::make_shared<QString>(); // answers may come after the wait
+            auto inChinese = [&] {
+                page->toHtml([shown](const QString& html) { *shown = html; });
+                return shown->contains(QStringLiteral("lang=\"zh"));
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(inChinese(), qPrintable(shown->left(2000)), Slow);
+        }
 
         // The program goes on: typing still searches, the next search is sent.
         auto* keywordBox = static_cast<QLineEdit*>(window->control("编辑框1").widget());

@@ -1,4 +1,5 @@
 #include "platform/form.h"
+#include "platform/language.h"
 #include "platform/text_codec.h"
 #include "platform/web_pane.h"
 
@@ -25,6 +26,20 @@ QStringList requests()
         if (!line.isEmpty() && !line.endsWith("/favicon.ico"))
             lines << QString::fromUtf8(line);
     return lines;
+}
+
+// The Accept-Language the request was sent with; a null string if it was not seen.
+QString acceptLanguageOf(const QString& request)
+{
+    QFile log(qEnvironmentVariable("RECORDING_HEADERS"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 2 && QString::fromUtf8(fields[0]) == request)
+            return QString::fromUtf8(fields[1]);
+    }
+    return {};
 }
 
 int countOf(const QString& request)
@@ -91,6 +106,7 @@ class TestWebPane : public QObject {
     void initTestCase()
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("RECORDING_LOG"), "run through with_recording_server.py");
+        speakChinese(); // as the program's toolkit does before the engine starts
     }
 
     void startsAtItsStartAddressAndNavigatesOnEveryWrite()
@@ -105,6 +121,22 @@ class TestWebPane : public QObject {
         QVERIFY(w.loadAndWait("http://v.baidu.com/v?word=same"));
         QVERIFY(w.loadAndWait("http://v.baidu.com/v?word=same"));
         QCOMPARE(countOf(QStringLiteral("GET http://v.baidu.com/v?word=same")), 2);
+    }
+
+    void pagesAreAskedForInChinese()
+    {
+        PaneWindow w("http://language.test/");
+        QString asked;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(asked = acceptLanguageOf(QStringLiteral("GET http://language.test/"))).isNull(), Slow);
+        // Chinese first, whatever the locale; a Traditional Chinese locale asks for Traditional.
+        const bool traditional = qEnvironmentVariable("LANG").startsWith(u"zh_TW");
+        QVERIFY2(asked.startsWith(traditional ? u"zh-TW," : u"zh-CN,"), qPrintable(asked));
+        QString language;
+        w.page()->runJavaScript(QStringLiteral("navigator.language"),
+                                [&language](const QVariant& value) { language = value.toString(); });
+        QTRY_COMPARE_WITH_TIMEOUT(language, traditional ? QStringLiteral("zh-TW") : QStringLiteral("zh-CN"),
+                                  Slow);
     }
 
     void addressesAreHandedOverUnescaped()

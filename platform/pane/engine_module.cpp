@@ -8,6 +8,7 @@
 #include "platform/pane/pane_view.h"
 
 #include <QPointer>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace chenglan {
@@ -15,12 +16,13 @@ namespace chenglan {
 namespace {
 class PaneEngineView : public EngineView {
   public:
-    PaneEngineView(QWidget* parent, int fontPixels) : view_(new PaneView(parent))
+    PaneEngineView(QWidget* parent, const EngineSettings& settings) : view_(new PaneView(parent))
     {
         auto* page = new PanePage(view_);
         view_->setPage(page);
-        // Online, not silent: the engine's defaults. Only the text size is ours.
-        page->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, fontPixels);
+        // Online, not silent: the engine's defaults. The text size and language are ours.
+        page->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, settings.fontPixels);
+        page->profile()->setHttpAcceptLanguage(QString::fromLatin1(settings.acceptLanguage));
 
         // As Esc elsewhere in the window: a close request.
         handOverUnusedEscape(*page, [view = view_.data()] { view->window()->close(); });
@@ -38,7 +40,8 @@ class PaneEngineView : public EngineView {
 
 } // namespace chenglan
 
-extern "C" Q_DECL_EXPORT chenglan::EngineView* chenglan_make_engine_view(QWidget* parent, int fontPixels)
+extern "C" Q_DECL_EXPORT chenglan::EngineView*
+chenglan_make_engine_view(QWidget* parent, const chenglan::EngineSettings& settings)
 {
-    return new chenglan::PaneEngineView(parent, fontPixels);
+    return new chenglan::PaneEngineView(parent, settings);
 }

@@ -7,7 +7,8 @@ Each request line is appended to the log file as it arrives; the port chosen is
 written to the port file once the server listens. Stops by itself after --lifetime
 seconds so a forgotten server never lingers. With --timestamps each line starts with
 the time of arrival on time.monotonic(), the CLOCK_MONOTONIC every process shares,
-so a launcher can subtract its own start time.
+so a launcher can subtract its own start time. With --headers FILE each request also
+leaves a line there: the request, a tab, and its Accept-Language header.
 """
 import argparse
 import http.server
@@ -30,6 +31,7 @@ def main():
     parser.add_argument("--lifetime", type=float, default=600)
     parser.add_argument("--garbage", action="store_true", help="answer with bytes that are not HTTP")
     parser.add_argument("--timestamps", action="store_true", help="start each line with the time of arrival")
+    parser.add_argument("--headers", help="also log each request's Accept-Language to this file")
     args = parser.parse_args()
     lock = threading.Lock()
 
@@ -41,8 +43,12 @@ def main():
 
         def record(self):
             stamp = f"{time.monotonic():.6f} " if args.timestamps else ""
-            with lock, open(args.log, "a", encoding="utf-8", errors="replace") as log:
-                log.write(f"{stamp}{self.command} {self.path}\n")
+            with lock:
+                with open(args.log, "a", encoding="utf-8", errors="replace") as log:
+                    log.write(f"{stamp}{self.command} {self.path}\n")
+                if args.headers:
+                    with open(args.headers, "a", encoding="utf-8", errors="replace") as log:
+                        log.write(f"{self.command} {self.path}\t{self.headers.get('Accept-Language', '')}\n")
 
         def answer(self):
             self.record()

@@ -5,8 +5,9 @@ Usage: with_recording_server.py [--garbage | --unreachable] -- command [args...]
 
 Starts recording_server.py on a free port of 127.0.0.1 and runs the command with
 QTWEBENGINE_CHROMIUM_FLAGS pointing the engine at it as its proxy, the engine's
-sandbox off (the tests run as root) and RECORDING_LOG naming the file where each
-request line lands. Returns the command's exit code and stops the server.
+sandbox off (the tests run as root), RECORDING_LOG naming the file where each
+request line lands and RECORDING_HEADERS the one with each request's Accept-Language.
+Returns the command's exit code and stops the server.
 """
 import os
 import socket
@@ -47,10 +48,11 @@ def main():
         return run_unreachable(command)
     with tempfile.TemporaryDirectory(prefix="chenglan-web-") as tmp:
         log = os.path.join(tmp, "requests.log")
+        headers = os.path.join(tmp, "headers.log")
         port_file = os.path.join(tmp, "port")
         open(log, "w").close()
         server_args = [sys.executable, os.path.join(HERE, "recording_server.py"), "--log", log,
-                       "--port-file", port_file, "--lifetime", "900"]
+                       "--headers", headers, "--port-file", port_file, "--lifetime", "900"]
         if garbage:
             server_args.append("--garbage")
         server = subprocess.Popen(server_args)
@@ -64,6 +66,7 @@ def main():
             port = open(port_file).read().strip()
             env = engine_environment(port, tmp, "garbage" if garbage else "pages")
             env["RECORDING_LOG"] = log
+            env["RECORDING_HEADERS"] = headers
             return subprocess.call(command, env=env)
         finally:
             server.terminate()
