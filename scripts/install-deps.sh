@@ -10,7 +10,7 @@ packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-webe
     fonts-noto-cjk)
 for wanted in "$@"; do
     case "$wanted" in
-    --test) packages+=(python3 xvfb xdotool x11-utils) ;;
+    --test) packages+=(python3 xvfb xdotool x11-utils dpkg-dev file lintian appstream desktop-file-utils) ;;
     --bench) packages+=(python3 xvfb xdotool x11-utils chromium) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;
