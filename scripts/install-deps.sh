@@ -3,14 +3,16 @@
 #   install-deps.sh          to build and run
 #   install-deps.sh --test   also what the tests need (Xvfb, xdotool, …)
 #   install-deps.sh --bench  also what the benchmark needs (Chromium, …)
+#   install-deps.sh --package  also what making the Debian package needs
 set -euo pipefail
 
 packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxcb1-dev qt6-translations-l10n
     fonts-noto-cjk)
 for wanted in "$@"; do
     case "$wanted" in
-    --test) packages+=(python3 xvfb xdotool x11-utils) ;;
+    --test) packages+=(python3 xvfb xdotool x11-utils dpkg-dev file lintian appstream desktop-file-utils) ;;
     --bench) packages+=(python3 xvfb xdotool x11-utils chromium) ;;
+    --package) packages+=(dpkg-dev file) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;
     esac
 done
