@@ -20,14 +20,17 @@ namespace {
 constexpr int FontPixels[] = {12, 14, 16, 20, 24};
 
 // Where the engine's module may be: installed beside the program's libraries, beside
-// the program itself, or in the build tree (for the tests).
+// the program itself, or, in a build with the tests, in the build tree.
 MakeEngineView loadEngineModule()
 {
     static MakeEngineView make = [] {
         const QString here = QCoreApplication::applicationDirPath();
+        QStringList dirs = {here + QStringLiteral("/" CHENGLAN_MODULE_DIR_FROM_BINDIR), here};
+#ifdef CHENGLAN_BUILD_MODULE_DIR
+        dirs << QStringLiteral(CHENGLAN_BUILD_MODULE_DIR);
+#endif
         QString reasons;
-        for (const QString& dir : {here + QStringLiteral("/" CHENGLAN_MODULE_DIR_FROM_BINDIR), here,
-                                   QStringLiteral(CHENGLAN_BUILD_MODULE_DIR)}) {
+        for (const QString& dir : dirs) {
             QLibrary module(dir + QStringLiteral("/chenglan_webview"));
             if (auto found = reinterpret_cast<MakeEngineView>(module.resolve(MakeEngineViewSymbol)))
                 return found;
