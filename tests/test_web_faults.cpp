@@ -3,10 +3,11 @@
 #include "platform/web_pane.h"
 #include "search/address.h"
 #include "search/current_keyword.h"
+#include "support/event_loop_waits.h"
 #include "support/expected_addresses.h"
+#include "support/recording_log.h"
 #include "support/scripted_message_box.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,18 +16,6 @@
 #include <QWebEngineView>
 
 using namespace chenglan;
-
-namespace {
-constexpr int Slow = 30000;
-
-QStringList requests()
-{
-    QFile log(qEnvironmentVariable("RECORDING_LOG"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-} // namespace
 
 // The whole program against a web that answers garbage, or nothing at all.
 class TestWebFaults : public QObject {
