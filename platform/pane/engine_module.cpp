@@ -2,14 +2,22 @@
 // loads once its window is shown. The view's duties are listed where it is made;
 // each lives in a file of its own beside this one.
 #include "platform/engine_view.h"
+#include "platform/pane/browser_keys.h"
+#include "platform/pane/downloads.h"
 #include "platform/pane/escape_handover.h"
+#include "platform/pane/find_in_page.h"
+#include "platform/pane/full_screen.h"
 #include "platform/pane/hung_page_guard.h"
 #include "platform/pane/new_windows.h"
 #include "platform/pane/page_dialogs.h"
 #include "platform/pane/pane_page.h"
 #include "platform/pane/pane_questions.h"
 #include "platform/pane/pane_view.h"
+#include "platform/pane/pdf_documents.h"
+#include "platform/pane/permissions.h"
+#include "platform/pane/printing.h"
 #include "platform/pane/program_navigation.h"
+#include "platform/pane/sign_in.h"
 
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -25,7 +33,44 @@ namespace {
 PageDialogs* pageDuties(PaneView& view, const ProgramNavigation& navigation)
 {
     auto& page = static_cast<PanePage&>(*view.page());
+    saveDownloadsWhereAsked(*page.profile());
+    showPdfsInThePane(*page.settings());
+    showFullScreenInAWindowOfItsOwn(view);
+    signInWhenAsked(page, view);
+    askBeforeGrantingFeatures(page, view);
+    printWhenPagesAsk(view);
     return new PageDialogs(view, page, &navigation);
+}
+
+// What a browser key does in the pane.
+void act(QWebEngineView& view, BrowserKey key)
+{
+    switch (key) {
+    case BrowserKey::None:
+        break;
+    case BrowserKey::Back:
+        view.back();
+        break;
+    case BrowserKey::Forward:
+        view.forward();
+        break;
+    case BrowserKey::Reload:
+        view.reload();
+        break;
+    case BrowserKey::Find:
+        findInPage(view);
+        break;
+    case BrowserKey::Print:
+        printPage(view);
+        break;
+    case BrowserKey::ZoomIn:
+    case BrowserKey::ZoomOut:
+        view.setZoomFactor(zoomStep(view.zoomFactor(), key == BrowserKey::ZoomIn));
+        break;
+    case BrowserKey::ZoomReset:
+        view.setZoomFactor(1.0);
+        break;
+    }
 }
 
 class PaneEngineView : public EngineView {
@@ -43,6 +88,8 @@ class PaneEngineView : public EngineView {
         guard_ = new HungPageGuard(*page_, *navigation_);
         // As Esc elsewhere in the window: a close request.
         handOverUnusedEscape(*page_, [view = view_.data()] { view->window()->close(); });
+        // Windows have no parent to hand unused keys to: the keys are the pane's alone.
+        actOnBrowserKeys(*view_, [view = view_.data()](BrowserKey key) { act(*view, key); });
         openNewWindowsOutside(
             *view_, [navigation = navigation_.get()](PaneView& opened) { pageDuties(opened, *navigation); });
     }
@@ -52,6 +99,7 @@ class PaneEngineView : public EngineView {
 
     void load(const QUrl& url) override
     {
+        leaveFullScreen(*page_);      // the page comes back to the pane first
         dialogs_->navigationStarts(); // an open page dialog would hold the navigation up
         navigation_->load(url);
         guard_->watch();
