@@ -7,6 +7,7 @@
 #include "support/expected_addresses.h"
 #include "support/recording_log.h"
 #include "support/scripted_message_box.h"
+#include "support/scripted_questions.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -26,7 +27,8 @@ class TestWebFaults : public QObject {
     {
         const QString mode = qEnvironmentVariable("RECORDING_MODE");
         QVERIFY2(mode == u"garbage" || mode == u"unreachable", "run through with_recording_server.py");
-        speakChinese(); // as the program's toolkit does before the engine starts
+        speakChinese();                  // as the program's toolkit does before the engine starts
+        ScriptedPaneQuestions questions; // the engine takes garbage for a file to save: not saved
         CurrentKeyword keyword;
         WebPane* pane = nullptr;
         const auto window = loadMainWindow(keyword, [&](QWidget* parent) {

@@ -13,7 +13,8 @@ leaves a line there: the request, a tab, and its Accept-Language header.
 Some paths, on any host, answer as the pane's tests need:
   PAGES (by exact path)              hostile pages: hung renderers, dialogs, window storms
   /slow?ms=N                         a page that takes N milliseconds to come
-  /page/NAME                         one of the FIXTURES below
+  /page/NAME                         one of the FIXTURES below, sent with Cache-Control:
+                                     no-store, so that going back or reloading asks again
   /attach/NAME?size=N&delay=S&fail=1 an attachment named NAME (UTF-8, percent-escaped in
                                      the address) of N bytes of pattern(), in 64 KiB pieces
                                      S seconds apart; with fail the connection drops halfway
@@ -23,7 +24,6 @@ Some paths, on any host, answer as the pane's tests need:
                                      carries user / password
   /proxyauth/...                     407 from the proxy until the request carries
                                      proxyuser / proxypass
-  /nostore/...                       a page with Cache-Control: no-store
 Any other address gets the plain test page ("keeps escape" where it asks for that).
 """
 import argparse
@@ -233,10 +233,8 @@ def main():
                 extension = os.path.splitext(path)[1].lower()
                 body = {".pdf": minimal_pdf(), ".png": PNG}.get(extension, pattern(2048))
                 self.send(200, body, MIME.get(extension, "application/octet-stream"))
-            elif path.startswith("/nostore/"):
-                self.send(200, page("no store", f"fresh {time.monotonic()}"), headers=[("Cache-Control", "no-store")])
             elif path.startswith("/page/") and path[6:] in FIXTURES:
-                self.send(200, FIXTURES[path[6:]])
+                self.send(200, FIXTURES[path[6:]], headers=[("Cache-Control", "no-store")])
             elif path == "/slow":
                 time.sleep(int(query.get("ms", ["5000"])[0]) / 1000)
                 self.send(200, page("slow"))

@@ -28,6 +28,9 @@ def engine_environment(port, tmp, mode):
         "--disable-gpu --disable-background-networking " + os.environ.get("EXTRA_CHROMIUM_FLAGS", ""))
     env["RECORDING_MODE"] = mode
     env.setdefault("XDG_RUNTIME_DIR", tmp)
+    # A home of its own: what the tests save, and the download folder, stay in it.
+    env["HOME"] = os.path.join(tmp, "home")
+    os.makedirs(os.path.join(env["HOME"], "Downloads"), exist_ok=True)
     return env
 
 
