@@ -253,8 +253,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(controlsShownWhenPaneMade, 0);
         const std::vector<QString> expected = {
             QStringLiteral("created, label shown: 1"),
-            QStringLiteral("after created window hidden pane 1063x889 focus 编辑框1"),
-            QStringLiteral("sizeChanged 1077x889 window hidden pane 1071x813 focus 编辑框1"),
+            QStringLiteral("after created window hidden pane 786x800 focus 编辑框1"),
             QStringLiteral("sizeChanged 800x800 window hidden pane 794x724 focus 编辑框1"),
             QStringLiteral("shown window visible pane 794x724 focus 编辑框1"),
         };
