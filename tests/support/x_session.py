@@ -2,6 +2,7 @@
 every wait has a deadline, and every process started is stopped at the end."""
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -41,12 +42,12 @@ class Session:
         self.processes = []
         self.display = None
 
-    def start(self, name, argv, env=None, stdout=None):
+    def start(self, name, argv, env=None, stdout=None, pass_fds=()):
         """Output goes to <tmp>/<name>.out unless stdout is given."""
         out = stdout if stdout is not None else open(os.path.join(self.tmp, f"{name}.out"), "ab")
         # A group of its own, so helper processes (the web engine's) go with their program.
         proc = subprocess.Popen(argv, stdout=out, stderr=subprocess.STDOUT if stdout is None else None,
-                                env=env, start_new_session=True)
+                                env=env, start_new_session=True, pass_fds=pass_fds)
         if stdout is None:
             out.close()
         self.processes.append(proc)
@@ -85,17 +86,21 @@ class Session:
 
     def start_xvfb(self):
         width, height = self.screen
-        for n in range(90, 100):
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                continue
-            proc = self.start(f"xvfb{n}", ["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"])
-            # Either its socket appears, or it lost a race for the number and exits.
-            state = wait_until(f"Xvfb on :{n}", lambda: "up" if os.path.exists(f"/tmp/.X11-unix/X{n}")
-                               else ("gone" if proc.poll() is not None else None))
-            if state == "up":
-                self.display = f":{n}"
-                return
-        raise Failure("no free display among :90..:99")
+        # -displayfd: the server picks a free display and names it once it accepts
+        # connections, so sessions started side by side cannot race for a number.
+        # -noreset: else the server resets whenever its last client leaves, and drops a
+        # client that connects meanwhile.
+        read_end, write_end = os.pipe()
+        try:
+            self.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0",
+                                f"{width}x{height}x24", "-nolisten", "tcp"], pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        with os.fdopen(read_end) as named:
+            number = named.readline().strip() if select.select([named], [], [], WAIT)[0] else ""
+        if not number:
+            raise Failure(f"Xvfb did not start: {self.output('xvfb')}")
+        self.display = f":{number}"
 
     def x(self, *argv, check=True):
         """Runs an X tool on our display; returns its output. Without check a failure
