@@ -4,8 +4,9 @@ manager, and checks, at a recording proxy, every address the web engine asks for
 
 Usage: chenglan_e2e.py --chenglan PATH --map-watch PATH [--hosts HOST_TABLE]
                        [--wm none|openbox|xfwm4]
-Needs Xvfb, xdotool and x11-utils; wmctrl and the window manager with --wm (xfwm4 also
-dbus-daemon). Exits 0 when every check passed.
+Needs Xvfb, xdotool, x11-utils and openbox (which the bare run starts late); with --wm
+also wmctrl, the window manager and for xfwm4 dbus-daemon. Exits 0 when every check
+passed.
 """
 import argparse
 import functools
@@ -88,6 +89,16 @@ def button_centre(name):
     return (i * UNIT + UNIT // 2, BUTTON_BAR_TOP + BAR_HEIGHT // 2)
 
 
+def wait_framed_on_screen(session, window, what):
+    """Until the window's frame, as drawn and as its extents say, is the screen."""
+    drawn = lambda: session.geometry(session.top_level(window))
+    try:
+        wait_until(what, lambda: drawn() == SCREEN and session.outer_geometry(window) == SCREEN)
+    except Failure:
+        raise Failure(f"{what}: the frame is at {drawn()}, by its extents at {session.outer_geometry(window)}, "
+                      f"not at {SCREEN}")
+
+
 def close_request_answered_no(session, request, what):
     """Asks to close; the question comes, and No keeps the program running."""
     request()
@@ -125,7 +136,8 @@ def window_manager_checks(session, main, log, previous):
     session.x("xdotool", "windowminimize", "--sync", main)
     wait_until("the window minimised", lambda: "_NET_WM_STATE_HIDDEN" in session.states(main))
     session.focus(main)  # restores it
-    wait_until("the restored window's frame back on the screen", lambda: session.outer_geometry(main) == SCREEN)
+    # openbox animates the frame while the window inside is already back in place.
+    wait_framed_on_screen(session, main, "the restored window's frame back on the screen")
     session.click(*button_centre("谷歌学术"), window=main)
     expected = get(EXPECTED.search("谷歌学术", "keepescape"))
     log.expect(expected, tolerated=[previous])
@@ -265,7 +277,13 @@ def run(chenglan, wm, map_watch):
             raise Failure("the main window is gone after answering No")
         checked.append("Esc, then No: still running")
 
-        if wm != "none":
+        if wm == "none":
+            # i. A window manager started only now reports its frame after the window was
+            # mapped: the window is fitted into it at once.
+            session.start_window_manager("openbox")
+            wait_framed_on_screen(session, main, "the window fitted into openbox's frame")
+            checked.append("openbox started late: the window refitted, its outer frame on the screen")
+        else:
             wm_checked, final = window_manager_checks(session, main, log, final)
             checked += wm_checked
 
@@ -315,9 +333,9 @@ def main():
     if not (os.path.isfile(chenglan) and os.access(chenglan, os.X_OK)):
         print(f"FAIL: {chenglan} is no executable file", file=sys.stderr)
         return 2
-    tools = ["Xvfb", "xdotool", "xwininfo", "xprop"]
+    tools = ["Xvfb", "xdotool", "xwininfo", "xprop", "xmessage", "openbox"]
     if args.wm != "none":
-        tools += ["xmessage", "wmctrl", args.wm] + (["dbus-daemon"] if args.wm == "xfwm4" else [])
+        tools += ["wmctrl", args.wm] + (["dbus-daemon"] if args.wm == "xfwm4" else [])
     missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         print(f"FAIL: missing tools: {', '.join(missing)}", file=sys.stderr)

@@ -209,18 +209,17 @@ class Session:
         top = self.top_level(window)
         for line in self.output("maps").splitlines():
             fields = line.split()
-            if fields[:1] == ["mapped"] and int(fields[1]) == top:
+            if fields[:2] == ["mapped", top]:
                 return tuple(int(v) for v in fields[2:6])
         return None
 
     def top_level(self, window):
         """The root's child that holds the window: its frame under a window manager."""
-        window = int(window, 0)
         while True:
-            tree = self.x("xwininfo", "-tree", "-id", str(window))
-            parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1), 16)
-            if parent == int(re.search(r"Root window id: (0x[0-9a-f]+)", tree).group(1), 16):
-                return window
+            tree = self.x("xwininfo", "-tree", "-id", window)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1)
+            if parent == re.search(r"Root window id: (0x[0-9a-f]+)", tree).group(1):
+                return str(int(window, 0))  # as xdotool and map_watch name windows
             window = parent
 
     def click(self, x, y, window=None):
