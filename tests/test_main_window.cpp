@@ -301,6 +301,28 @@ class TestMainWindow : public QObject {
         }
     }
 
+    // The window manager's minimise and restore keep the size, yet each lays the window
+    // out again.
+    void minimisingAndRestoringLayOutAgain()
+    {
+        LoadedWindow loaded;
+        QWidget* window = loaded.form->window();
+        QWidget* button = loaded.widget("谷歌学术");
+        const QRect placed = button->geometry();
+        std::vector<QSize> reported;
+        const Handler sizeChanged = loaded.form->sizeChanged;
+        loaded.form->sizeChanged = [&] {
+            reported.emplace_back(loaded.form->width(), loaded.form->height());
+            sizeChanged();
+        };
+        for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowNoState}) {
+            button->move(0, 0); // out of place: only a layout puts it back
+            window->setWindowState(state);
+            QCOMPARE(button->geometry(), placed);
+        }
+        QCOMPARE(reported, std::vector<QSize>(2, QSize(800, 800)));
+    }
+
     void answeringNoKeepsEverything()
     {
         LoadedWindow loaded;
