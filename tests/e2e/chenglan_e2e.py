@@ -269,6 +269,14 @@ def run(chenglan, wm, map_watch):
             raise Failure("Esc asked to close although the page used it")
         checked.append("Esc in the pane, page using it: no question")
 
+        if wm == "none":
+            # A window manager started only now reports its frame after the window was
+            # mapped: the window is fitted into it at once. (The click below then gives
+            # the window the keyboard, as a user's would.)
+            session.start_window_manager("openbox")
+            wait_framed_on_screen(session, main, "the window fitted into openbox's frame")
+            checked.append("openbox started late: the window refitted, its outer frame on the screen")
+
         # h. Esc asks before closing: No keeps the program, Yes ends it with code 0.
         session.click(*KEYWORD_BOX_CENTRE, window=main)
         escape_then_no("the keyword box")
@@ -277,13 +285,7 @@ def run(chenglan, wm, map_watch):
             raise Failure("the main window is gone after answering No")
         checked.append("Esc, then No: still running")
 
-        if wm == "none":
-            # i. A window manager started only now reports its frame after the window was
-            # mapped: the window is fitted into it at once.
-            session.start_window_manager("openbox")
-            wait_framed_on_screen(session, main, "the window fitted into openbox's frame")
-            checked.append("openbox started late: the window refitted, its outer frame on the screen")
-        else:
+        if wm != "none":
             wm_checked, final = window_manager_checks(session, main, log, final)
             checked += wm_checked
 
