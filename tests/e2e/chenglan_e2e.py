@@ -2,7 +2,7 @@
 """Drives the real program with real X input under Xvfb, bare or under a window
 manager, and checks, at a recording proxy, every address the web engine asks for.
 
-Usage: chenglan_e2e.py --chenglan PATH --map-watch PATH [--hosts HOST_TABLE]
+Usage: chenglan_e2e.py --chenglan PATH --map-watch PATH --paint-wait PATH [--hosts HOST_TABLE]
                        [--wm none|openbox|xfwm4]
 Needs Xvfb, xdotool, x11-utils and openbox (which the bare run starts late); with --wm
 also wmctrl, the window manager and for xfwm4 dbus-daemon. Exits 0 when every check
@@ -21,6 +21,7 @@ SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 RECORDING_SERVER = os.path.join(SCRIPT_DIR, "..", "support", "recording_server.py")
 sys.path.insert(0, os.path.join(SCRIPT_DIR, "..", "support"))
 import endpoints  # noqa: E402
+import pages  # noqa: E402
 import x_session  # noqa: E402
 from x_session import WAIT, Failure, Session  # noqa: E402
 
@@ -153,7 +154,7 @@ def window_manager_checks(session, main, log, previous):
     return checked, expected
 
 
-def run(chenglan, wm, map_watch):
+def run(chenglan, wm, map_watch, paint_wait):
     checked = []
     session = Session("chenglan-e2e-", screen=(WIDTH, HEIGHT))
     try:
@@ -161,6 +162,7 @@ def run(chenglan, wm, map_watch):
         if wm != "none":
             session.start_window_manager(wm)
         session.watch_maps(map_watch)
+        session.watch_paint(paint_wait)
 
         log = RequestLog(os.path.join(session.tmp, "requests.log"))
         port_file = os.path.join(session.tmp, "port")
@@ -226,6 +228,9 @@ def run(chenglan, wm, map_watch):
         px, py, pw, ph = session.geometry(popup)
         if not (abs(px - session.geometry(main)[0] - TOPIC_LIST_LEFT) <= 2 and pw >= UNIT - 2 and ph > 40):
             raise Failure(f"the drop-down list is at {(px, py, pw, ph)}, not under 组合框1")
+        # Qt takes a release within the double-click interval (400 ms) of the list dropping
+        # down as the end of the click that opened it, and picks nothing; a user is slower.
+        time.sleep(0.6)
         session.click(px + pw // 3, py + 8)  # inside the first row whatever the font
         topic = get(EXPECTED.topic_search("%E6%97%B6%E4%BA%8B%E6%94%BF%E6%B2%BB"))
         log.expect(topic, tolerated=[previous])
@@ -248,7 +253,12 @@ def run(chenglan, wm, map_watch):
             close_request_answered_no(session, lambda: session.x("xdotool", "key", "Escape"), f"Esc in {where}")
 
         # Esc in the browser pane: the page gets it first; left unused, it asks to close.
+        # The page asked for last must be in place first: an Esc that reaches the page
+        # being replaced goes with it, as in any browser.
         pane_centre = (WIDTH // 2, HEIGHT // 2)
+        pane_corner = (WIDTH // 2, HEIGHT - 200)  # the page's background, away from its text
+        if session.painted(*pane_corner, pages.colour_of(final.split(" ", 1)[1]), window=main) is None:
+            raise Failure(f"the page for {final!r} was never shown in the pane")
         session.click(*pane_centre, window=main)
         escape_then_no("the pane")
         checked.append("Esc in the pane, page not using it: asked, No keeps running")
@@ -326,6 +336,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--chenglan", required=True, help="the built program")
     parser.add_argument("--map-watch", required=True, help="the tests' map_watch program")
+    parser.add_argument("--paint-wait", required=True, help="the tests' paint_wait program")
     parser.add_argument("--hosts", default=endpoints.DEFAULT_HOSTS, help="the host table it was built with")
     parser.add_argument("--wm", choices=("none", "openbox", "xfwm4"), default="none",
                         help="the window manager to run under")
@@ -345,7 +356,7 @@ def main():
     # A runner's timeout sends SIGTERM: unwind, so every started process is stopped.
     signal.signal(signal.SIGTERM, lambda *unused: sys.exit("FAIL: terminated"))
     try:
-        checked = run(chenglan, args.wm, os.path.abspath(args.map_watch))
+        checked = run(chenglan, args.wm, os.path.abspath(args.map_watch), os.path.abspath(args.paint_wait))
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1

@@ -222,6 +222,26 @@ class Session:
                 return str(int(window, 0))  # as xdotool and map_watch name windows
             window = parent
 
+    def watch_paint(self, watcher):
+        """From now on pixels can be awaited (watcher: the paint_wait program of the tests)."""
+        self.painter = subprocess.Popen([watcher], env=self.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True, start_new_session=True)
+        self.processes.append(self.painter)
+        if self.painter.stdout.readline().strip() != "ready":
+            raise Failure("the paint watcher did not start")
+
+    def painted(self, x, y, colour, window=None, timeout=WAIT):
+        """The time (time.monotonic()) when the pixel at x, y (inside the window's client
+        area when given) shows the colour 'RRGGBB'; None if it did not within the timeout."""
+        if window:
+            left, top, _, _ = self.geometry(window)
+            x, y = left + x, top + y
+        self.painter.stdin.write(f"wait {x} {y} {colour} {timeout}\n")
+        self.painter.stdin.flush()
+        ready, _, _ = select.select([self.painter.stdout], [], [], timeout + WAIT)
+        answer = self.painter.stdout.readline().split() if ready else []
+        return float(answer[1]) if answer[:1] == ["painted"] else None
+
     def click(self, x, y, window=None):
         """At x, y on the screen, or inside the window's client area when given."""
         inside = ["--window", window] if window else []
