@@ -26,10 +26,10 @@ Form::Form(const WindowDefinition& def, std::span<const ControlDefinition> contr
                       willBeDestroyed();
               },
           .resized = [this] { sizeMayHaveChanged(); },
-          .frameMayHaveChanged = [this] { frameMayHaveChanged(); },
+          .frameMayHaveChanged = [this] { sizeMayHaveChanged(); },
           .minimisedOrRestored = [this] { sizeMayHaveChanged(true); },
       })),
-      start_(std::make_unique<StartPosition>(window_.get()))
+      start_(std::make_unique<StartPosition>(window_.get(), [this] { sizeMayHaveChanged(); }))
 {
     QWidget* window = window_.get();
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -72,6 +72,8 @@ Form::~Form()
 
 void Form::load()
 {
+    // The final size first, so that the first sizeChanged below has it.
+    start_->prepare();
     for (const Entry& entry : controls_)
         if (entry.initially == Initially::Shown)
             entry.control->setVisible(true);
@@ -79,15 +81,7 @@ void Form::load()
         created();
     loaded_ = true;
     sizeMayHaveChanged(true);
-    start_->show();
-}
-
-void Form::frameMayHaveChanged()
-{
-    if (!window_->isVisible())
-        return;
-    start_->frameMayHaveChanged();
-    sizeMayHaveChanged();
+    window_->show();
 }
 
 void Form::sizeMayHaveChanged(bool evenIfSame)
@@ -102,14 +96,15 @@ void Form::sizeMayHaveChanged(bool evenIfSame)
         sizeChanged();
 }
 
+// Not frameGeometry(): before the map Qt does not count an X11 frame yet.
 int Form::width() const
 {
-    return window_->frameGeometry().width();
+    return start_->outerSize().width();
 }
 
 int Form::height() const
 {
-    return window_->frameGeometry().height();
+    return start_->outerSize().height();
 }
 
 QWidget* Form::window() const

@@ -30,9 +30,9 @@ class Form {
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    // Shows the visible controls, raises created, then sizeChanged, then shows the
-    // window at its start position: at the screen's origin with the screen's full
-    // size, which raises sizeChanged once more where that changes the size.
+    // Gives the window its start position (the outer frame on the screen's rectangle,
+    // the frame asked of the window manager first), shows the visible controls, raises
+    // created, then sizeChanged with that final size, then shows the window.
     void load();
 
     // Events of the window.
@@ -41,7 +41,7 @@ class Form {
     std::function<bool()> canBeClosed; // asked on every close request; false keeps the window
     Handler willBeDestroyed;           // the window is closing for good
 
-    // Outer size, frame and caption included.
+    // Outer size, frame and caption included; before the window is first shown too.
     int width() const;
     int height() const;
 
@@ -64,7 +64,6 @@ class Form {
     template <typename Kind> Kind& as(std::string_view name) const;
     // Raises sizeChanged where the outer size differs from the one last reported.
     void sizeMayHaveChanged(bool evenIfSame = false);
-    void frameMayHaveChanged();
 
     std::unique_ptr<FormWindow> window_;
     std::unique_ptr<StartPosition> start_;

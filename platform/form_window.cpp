@@ -22,8 +22,8 @@ void FormWindow::resizeEvent(QResizeEvent* event)
     calls_.resized();
 }
 
-// The window manager's frame is known only once the window is mapped, and it arrives
-// as a move of the client area: the outer size changes with it.
+// Where Qt learns the frame itself (not on X11), it does so around showing and moving
+// the window: the outer size may change with it.
 void FormWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building 澄览 needs and is not yet on this Debian 12 machine.
 #   install-deps.sh          to build and run
-#   install-deps.sh --test   also what the tests need (Xvfb, xdotool, …)
+#   install-deps.sh --test   also what the tests need (Xvfb, xdotool, window managers, …)
 #   install-deps.sh --bench  also what the benchmark needs (Chromium, …)
 #   install-deps.sh --package  also what making the Debian package needs
 set -euo pipefail
@@ -10,7 +10,8 @@ packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-webe
     fonts-noto-cjk)
 for wanted in "$@"; do
     case "$wanted" in
-    --test) packages+=(python3 xvfb xdotool x11-utils dpkg-dev file lintian appstream desktop-file-utils) ;;
+    --test) packages+=(python3 xvfb xdotool x11-utils wmctrl openbox xfwm4 dbus-daemon dpkg-dev file lintian appstream
+        desktop-file-utils) ;;
     --bench) packages+=(python3 xvfb xdotool x11-utils chromium) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;

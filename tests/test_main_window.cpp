@@ -253,8 +253,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(controlsShownWhenPaneMade, 0);
         const std::vector<QString> expected = {
             QStringLiteral("created, label shown: 1"),
-            QStringLiteral("after created window hidden pane 1063x889 focus 编辑框1"),
-            QStringLiteral("sizeChanged 1077x889 window hidden pane 1071x813 focus 编辑框1"),
+            QStringLiteral("after created window hidden pane 786x800 focus 编辑框1"),
             QStringLiteral("sizeChanged 800x800 window hidden pane 794x724 focus 编辑框1"),
             QStringLiteral("shown window visible pane 794x724 focus 编辑框1"),
         };
@@ -300,6 +299,28 @@ class TestMainWindow : public QObject {
             QCOMPARE(window->childAt(1030, 30), loaded.widget("中搜"));
             QCOMPARE(window->childAt(1070, 30), loaded.widget("中搜"));
         }
+    }
+
+    // The window manager's minimise and restore keep the size, yet each lays the window
+    // out again.
+    void minimisingAndRestoringLayOutAgain()
+    {
+        LoadedWindow loaded;
+        QWidget* window = loaded.form->window();
+        QWidget* button = loaded.widget("谷歌学术");
+        const QRect placed = button->geometry();
+        std::vector<QSize> reported;
+        const Handler sizeChanged = loaded.form->sizeChanged;
+        loaded.form->sizeChanged = [&] {
+            reported.emplace_back(loaded.form->width(), loaded.form->height());
+            sizeChanged();
+        };
+        for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowNoState}) {
+            button->move(0, 0); // out of place: only a layout puts it back
+            window->setWindowState(state);
+            QCOMPARE(button->geometry(), placed);
+        }
+        QCOMPARE(reported, std::vector<QSize>(2, QSize(800, 800)));
     }
 
     void answeringNoKeepsEverything()

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Drives the real program with real X input under Xvfb and checks, at a recording
-proxy, every address the web engine asks for.
+"""Drives the real program with real X input under Xvfb, bare or under a window
+manager, and checks, at a recording proxy, every address the web engine asks for.
 
-Usage: chenglan_e2e.py --chenglan PATH [--hosts HOST_TABLE]
-Needs Xvfb, xdotool and xwininfo (x11-utils). Exits 0 when every check passed.
+Usage: chenglan_e2e.py --chenglan PATH --map-watch PATH --paint-wait PATH [--hosts HOST_TABLE]
+                       [--wm none|openbox|xfwm4]
+Needs Xvfb, xdotool, x11-utils and openbox (which the bare run starts late); with --wm
+also wmctrl, the window manager and for xfwm4 dbus-daemon. Exits 0 when every check
+passed.
 """
 import argparse
 import functools
@@ -18,10 +21,12 @@ SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 RECORDING_SERVER = os.path.join(SCRIPT_DIR, "..", "support", "recording_server.py")
 sys.path.insert(0, os.path.join(SCRIPT_DIR, "..", "support"))
 import endpoints  # noqa: E402
+import pages  # noqa: E402
 import x_session  # noqa: E402
 from x_session import WAIT, Failure, Session  # noqa: E402
 
 WIDTH, HEIGHT = 1920, 1080
+SCREEN = (0, 0, WIDTH, HEIGHT)
 UNIT = WIDTH // 13
 BUTTON_BAR_TOP, BAR_HEIGHT = 24, 24
 BUTTONS = ["百度", "谷歌", "雅虎", "网易", "搜狐", "SOSO搜搜", "微软", "中搜", "新浪", "百度文库", "文档搜索", "百度国学", "谷歌学术"]
@@ -41,6 +46,7 @@ def live_search(wire_keyword):
 
 # Checks run on every poll, so a crashed program fails the wait at once.
 GUARDS = []
+QUESTION = "提醒:"  # the title of the question before closing
 wait_until = functools.partial(x_session.wait_until, guards=GUARDS)
 
 
@@ -84,11 +90,79 @@ def button_centre(name):
     return (i * UNIT + UNIT // 2, BUTTON_BAR_TOP + BAR_HEIGHT // 2)
 
 
-def run(chenglan):
+def wait_framed_on_screen(session, window, what):
+    """Until the window's frame, as drawn and as its extents say, is the screen."""
+    drawn = lambda: session.geometry(session.top_level(window))
+    try:
+        wait_until(what, lambda: drawn() == SCREEN and session.outer_geometry(window) == SCREEN)
+    except Failure:
+        raise Failure(f"{what}: the frame is at {drawn()}, by its extents at {session.outer_geometry(window)}, "
+                      f"not at {SCREEN}")
+
+
+def close_request_answered_no(session, request, what):
+    """Asks to close; the question comes, and No keeps the program running."""
+    request()
+    box = wait_until(f"the 提醒: message box after {what}", lambda: session.find_window(QUESTION))
+    session.focus(box)
+    session.x("xdotool", "key", "n")
+    wait_until(f"the message box to go after No to {what}", lambda: session.find_window(QUESTION) is None)
+
+
+def window_manager_checks(session, main, log, previous):
+    """What the window manager does to the window: close requests, minimising and
+    restoring, a resize request. Returns the checks made."""
+    checked = []
+    title = "澄览"
+
+    def unchanged(after):
+        for guard in GUARDS:  # still running
+            guard()
+        if session.find_window(title) != main or session.outer_geometry(main) != SCREEN:
+            raise Failure(f"the window is gone or moved after {after}")
+
+    close_request_answered_no(session, lambda: session.x("wmctrl", "-c", title), "the close button")
+    unchanged("No to the close button")
+    checked.append("close button (wmctrl -c), then No: asked, still running, window in place")
+
+    def alt_f4():
+        session.focus(main)
+        session.x("xdotool", "key", "--clearmodifiers", "alt+F4")
+
+    close_request_answered_no(session, alt_f4, "Alt+F4")
+    unchanged("No to Alt+F4")
+    checked.append("Alt+F4, then No: asked, still running, window in place")
+
+    # Restored, the window is laid out as before: a button is where the layout puts it.
+    session.x("xdotool", "windowminimize", "--sync", main)
+    wait_until("the window minimised", lambda: "_NET_WM_STATE_HIDDEN" in session.states(main))
+    session.focus(main)  # restores it
+    # openbox animates the frame while the window inside is already back in place.
+    wait_framed_on_screen(session, main, "the restored window's frame back on the screen")
+    session.click(*button_centre("谷歌学术"), window=main)
+    expected = get(EXPECTED.search("谷歌学术", "keepescape"))
+    log.expect(expected, tolerated=[previous])
+    checked.append(f"minimised and restored, frame on the screen; clicking 谷歌学术: {expected}")
+
+    # The frame is fixed: the window manager may move the window, never resize it.
+    size = session.geometry(main)[2:]
+    session.x("wmctrl", "-r", title, "-e", "0,100,100,800,600")
+    wait_until("the window moved by the resize request", lambda: session.geometry(main)[:2] == (100, 100))
+    if session.geometry(main)[2:] != size:
+        raise Failure(f"a resize request changed the size from {size} to {session.geometry(main)[2:]}")
+    checked.append(f"a resize request (wmctrl -e) moved the window, its size stayed {size[0]}x{size[1]}")
+    return checked, expected
+
+
+def run(chenglan, wm, map_watch, paint_wait):
     checked = []
     session = Session("chenglan-e2e-", screen=(WIDTH, HEIGHT))
     try:
         session.start_xvfb()
+        if wm != "none":
+            session.start_window_manager(wm)
+        session.watch_maps(map_watch)
+        session.watch_paint(paint_wait)
 
         log = RequestLog(os.path.join(session.tmp, "requests.log"))
         port_file = os.path.join(session.tmp, "port")
@@ -121,20 +195,15 @@ def run(chenglan):
         log.expect(start_page)
         checked.append("start page requested: " + start_page)
 
-        # b. The main window fills the screen.
+        # b. The main window's outer frame, the window manager's frame included, is the
+        # screen from the moment it is mapped; the window is not maximised.
         main = wait_until("the main window 澄览", lambda: session.find_window("澄览"))
-        geometry = None
-
-        def placed():
-            nonlocal geometry
-            geometry = session.geometry(main)
-            return geometry == (0, 0, WIDTH, HEIGHT)
-
-        try:
-            wait_until("the main window at 0,0 sized 1920x1080", placed)
-        except Failure:
-            raise Failure(f"main window geometry is {geometry}, want (0, 0, {WIDTH}, {HEIGHT})")
-        checked.append(f"main window at 0,0 size {WIDTH}x{HEIGHT}")
+        at_map, now = session.outer_geometry_at_map(main), session.outer_geometry(main)
+        if at_map != SCREEN or now != SCREEN:
+            raise Failure(f"the main window's frame is {at_map} when mapped and {now} then, want {SCREEN}")
+        if session.states(main) & {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}:
+            raise Failure(f"the main window is maximised: {session.states(main)}")
+        checked.append(f"main window's outer frame at 0,0 size {WIDTH}x{HEIGHT} when mapped, not maximised")
 
         # c. Each keystroke in the keyword box (focused at start) searches at once.
         session.focus(main)
@@ -148,17 +217,20 @@ def run(chenglan):
         clicks = [(button, get(EXPECTED.search(button, "ab"))) for button in ("谷歌", "百度文库")]
         previous = live_search("ab")
         for button, expected in clicks:
-            session.click(*button_centre(button))
+            session.click(*button_centre(button), window=main)
             log.expect(expected, tolerated=[previous])  # a late twin of the previous navigation is fine
             checked.append(f"clicking {button}: {expected}")
             previous = expected
 
         # f. Dropping down 组合框1 and picking its first item, 时事政治, searches for it.
-        session.click(TOPIC_LIST_LEFT + UNIT - 8, 12)
+        session.click(TOPIC_LIST_LEFT + UNIT - 8, 12, window=main)
         popup = wait_until("the drop-down list of 组合框1", lambda: session.find_popup([main]))
         px, py, pw, ph = session.geometry(popup)
-        if not (abs(px - TOPIC_LIST_LEFT) <= 2 and pw >= UNIT - 2 and ph > 40):
+        if not (abs(px - session.geometry(main)[0] - TOPIC_LIST_LEFT) <= 2 and pw >= UNIT - 2 and ph > 40):
             raise Failure(f"the drop-down list is at {(px, py, pw, ph)}, not under 组合框1")
+        # Qt takes a release within the double-click interval (400 ms) of the list dropping
+        # down as the end of the click that opened it, and picks nothing; a user is slower.
+        time.sleep(0.6)
         session.click(px + pw // 3, py + 8)  # inside the first row whatever the font
         topic = get(EXPECTED.topic_search("%E6%97%B6%E4%BA%8B%E6%94%BF%E6%B2%BB"))
         log.expect(topic, tolerated=[previous])
@@ -166,7 +238,7 @@ def run(chenglan):
 
         # g. A keyword with a space and "&" goes out as the engine escapes it: the
         # space as %20, the & left alone to split the query.
-        session.click(*KEYWORD_BOX_CENTRE)
+        session.click(*KEYWORD_BOX_CENTRE, window=main)
         session.focus(main)
         session.x("xdotool", "key", "ctrl+a")
         typed = "a b&c"
@@ -177,23 +249,22 @@ def run(chenglan):
         log.expect(final, tolerated=[topic] + prefixes)
         checked.append(f"typing {typed!r} over the selected keyword: {final}")
 
-        question = "提醒:"
-
         def escape_then_no(where):
-            session.x("xdotool", "key", "Escape")
-            box = wait_until(f"the 提醒: message box after Esc in {where}", lambda: session.find_window(question))
-            session.focus(box)
-            session.x("xdotool", "key", "n")
-            wait_until("the message box to go after No", lambda: session.find_window(question) is None)
+            close_request_answered_no(session, lambda: session.x("xdotool", "key", "Escape"), f"Esc in {where}")
 
         # Esc in the browser pane: the page gets it first; left unused, it asks to close.
+        # The page asked for last must be in place first: an Esc that reaches the page
+        # being replaced goes with it, as in any browser.
         pane_centre = (WIDTH // 2, HEIGHT // 2)
-        session.click(*pane_centre)
+        pane_corner = (WIDTH // 2, HEIGHT - 200)  # the page's background, away from its text
+        if session.painted(*pane_corner, pages.colour_of(final.split(" ", 1)[1]), window=main) is None:
+            raise Failure(f"the page for {final!r} was never shown in the pane")
+        session.click(*pane_centre, window=main)
         escape_then_no("the pane")
         checked.append("Esc in the pane, page not using it: asked, No keeps running")
 
         # A page that takes Esc for itself (the test server serves one for this keyword) keeps it.
-        session.click(*KEYWORD_BOX_CENTRE)
+        session.click(*KEYWORD_BOX_CENTRE, window=main)
         session.focus(main)
         session.x("xdotool", "key", "ctrl+a")
         typed = "keepescape"
@@ -201,24 +272,40 @@ def run(chenglan):
         prefixes = [live_search(typed[:i]) for i in range(1, len(typed))]
         previous, final = final, live_search(typed)
         log.expect(final, tolerated=[previous] + prefixes)
-        session.click(*pane_centre)
+        session.click(*pane_centre, window=main)
         session.x("xdotool", "key", "Escape")
         time.sleep(1.5)  # proves an absence: a slow machine can only pass it wrongly
-        if session.find_window(question) is not None:
+        if session.find_window(QUESTION) is not None:
             raise Failure("Esc asked to close although the page used it")
         checked.append("Esc in the pane, page using it: no question")
 
+        if wm == "none":
+            # A window manager started only now reports its frame after the window was
+            # mapped: the window is fitted into it at once. (The click below then gives
+            # the window the keyboard, as a user's would.)
+            session.start_window_manager("openbox")
+            wait_framed_on_screen(session, main, "the window fitted into openbox's frame")
+            checked.append("openbox started late: the window refitted, its outer frame on the screen")
+
         # h. Esc asks before closing: No keeps the program, Yes ends it with code 0.
-        session.click(*KEYWORD_BOX_CENTRE)
+        session.click(*KEYWORD_BOX_CENTRE, window=main)
         escape_then_no("the keyword box")
         still_running()
         if session.find_window("澄览") != main:
             raise Failure("the main window is gone after answering No")
         checked.append("Esc, then No: still running")
 
-        session.focus(main)
-        session.x("xdotool", "key", "Escape")
-        box = wait_until("the 提醒: message box again", lambda: session.find_window(question))
+        if wm != "none":
+            wm_checked, final = window_manager_checks(session, main, log, final)
+            checked += wm_checked
+
+        # The last close request, Esc or the window manager's, answered Yes.
+        if wm == "none":
+            session.focus(main)
+            session.x("xdotool", "key", "Escape")
+        else:
+            session.x("wmctrl", "-c", "澄览")
+        box = wait_until("the 提醒: message box again", lambda: session.find_window(QUESTION))
         session.focus(box)
         session.x("xdotool", "key", "Return")  # Yes is the default button
         GUARDS.clear()  # exiting is now the point
@@ -228,7 +315,7 @@ def run(chenglan):
             raise Failure("chenglan still runs after answering Yes")
         if code != 0:
             raise Failure(f"chenglan exited with code {code} after Yes:\n{session.output('chenglan')}")
-        checked.append("Esc, then Yes (Return): exited with code 0")
+        checked.append(f"{'Esc' if wm == 'none' else 'close button'}, then Yes (Return): exited with code 0")
 
         log.expect_nothing_but([final])
         checked.append("no request other than those expected")
@@ -248,25 +335,32 @@ def main():
     global EXPECTED
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--chenglan", required=True, help="the built program")
+    parser.add_argument("--map-watch", required=True, help="the tests' map_watch program")
+    parser.add_argument("--paint-wait", required=True, help="the tests' paint_wait program")
     parser.add_argument("--hosts", default=endpoints.DEFAULT_HOSTS, help="the host table it was built with")
+    parser.add_argument("--wm", choices=("none", "openbox", "xfwm4"), default="none",
+                        help="the window manager to run under")
     args = parser.parse_args()
     EXPECTED = endpoints.Expected(endpoints.hosts(args.hosts))
     chenglan = os.path.abspath(args.chenglan)
     if not (os.path.isfile(chenglan) and os.access(chenglan, os.X_OK)):
         print(f"FAIL: {chenglan} is no executable file", file=sys.stderr)
         return 2
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo") if not shutil.which(tool)]
+    tools = ["Xvfb", "xdotool", "xwininfo", "xprop", "xmessage", "openbox"]
+    if args.wm != "none":
+        tools += ["wmctrl", args.wm] + (["dbus-daemon"] if args.wm == "xfwm4" else [])
+    missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         print(f"FAIL: missing tools: {', '.join(missing)}", file=sys.stderr)
         return 2
     # A runner's timeout sends SIGTERM: unwind, so every started process is stopped.
     signal.signal(signal.SIGTERM, lambda *unused: sys.exit("FAIL: terminated"))
     try:
-        checked = run(chenglan)
+        checked = run(chenglan, args.wm, os.path.abspath(args.map_watch), os.path.abspath(args.paint_wait))
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
-    print("chenglan end-to-end: all passed")
+    print(f"chenglan end-to-end ({'no window manager' if args.wm == 'none' else args.wm}): all passed")
     for line in checked:
         print(f"  ok  {line}")
     return 0

@@ -35,6 +35,8 @@ import threading
 import time
 import urllib.parse
 
+import pages
+
 
 def page(title, body="", script=""):
     """A contentful page (text ends the engine's paint holding) titled `title`."""
@@ -42,10 +44,9 @@ def page(title, body="", script=""):
             f"<body style='margin:0'><p>{title}</p>{body}<script>{script}</script></body></html>").encode()
 
 
-PAGE = b"<!doctype html><html><head><meta charset='utf-8'><title>test page</title></head><body>ok</body></html>"
 # Served where the address asks for it: a page that takes the Esc key for itself.
-KEEPS_ESCAPE = page("keeps escape", script="addEventListener('keydown', function (e) {"
-                    " if (e.key === 'Escape') e.preventDefault(); });")
+KEEPS_ESCAPE = (b"<script>addEventListener('keydown', function (e) {"
+                b" if (e.key === 'Escape') e.preventDefault(); });</script>")
 
 
 def filling(style):
@@ -241,7 +242,7 @@ def main():
             elif path in PAGES:
                 self.send(200, PAGES[path])
             else:
-                self.send(200, KEEPS_ESCAPE if "keepescape" in self.path else PAGE)
+                self.send(200, pages.page(self.path, KEEPS_ESCAPE if "keepescape" in self.path else b""))
 
         def answer(self):
             self.record()

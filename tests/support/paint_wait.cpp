@@ -2,7 +2,7 @@
 // server's own picture of the root window, read one pixel at a time. Times are on
 // CLOCK_MONOTONIC (Python's time.monotonic()), so a driver can subtract its own.
 //
-//   chenglan_bench_paintwait
+//   paint_wait
 // Reads commands from standard input, one per line, and answers each:
 //   wait X Y RRGGBB SECONDS   ->  "painted T" once the pixel at X,Y is RRGGBB, or "timeout"
 // Prints "ready" once connected. A pixel read costs one round trip to the server; it is
@@ -46,7 +46,7 @@ int main()
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
-        std::fprintf(stderr, "paintwait: cannot open the display\n");
+        std::fprintf(stderr, "paint_wait: cannot open the display\n");
         return 1;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
