@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -129,6 +130,9 @@ class TestWebDownloads : public QObject {
 
         window->findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
         QCOMPARE(questions->foldersOpened, QStringList{dir.path()});
+        const QPointer<QWidget> finished = window;
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !finished; })); // closed, and gone
     }
 
     void aDownloadThatDoesNotFinishLeavesNothing_data()

@@ -2,6 +2,7 @@
 
 #include "platform/pane/pane_questions.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -46,6 +47,11 @@ DownloadWindow::DownloadWindow(const QString& path) : path_(path)
     connect(openFolder_, &QPushButton::clicked, this,
             [this] { openFolder(QFileInfo(path_).absolutePath()); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    // Esc is the close button, as in a dialog: a running download is cancelled.
+    auto* escape = new QAction(this);
+    escape->setShortcut(Qt::Key_Escape);
+    connect(escape, &QAction::triggered, this, &QWidget::close);
+    addAction(escape);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -134,6 +140,7 @@ void DownloadWindow::showEnd()
     cancel_->hide();
     close_->show();
     close_->setDefault(true);
+    close_->setFocus(); // Return closes, rather than the folder button opening a file manager
 }
 
 QString sizeText(qint64 bytes)

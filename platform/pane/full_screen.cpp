@@ -20,6 +20,9 @@ class FullScreenWindow : public QWidget {
         setObjectName(QStringLiteral("fullScreenWindow"));
         setAttribute(Qt::WA_QuitOnClose, false);
         setAttribute(Qt::WA_DeleteOnClose);
+        // Named after its page, as a browser's full-screen window is: never "澄览", which
+        // names the main window alone.
+        setWindowTitle(pane.title().isEmpty() ? pane.url().host() : pane.title());
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view_);

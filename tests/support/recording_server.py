@@ -24,7 +24,8 @@ Some paths, on any host, answer as the pane's tests need:
                                      carries user / password
   /proxyauth/...                     407 from the proxy until the request carries
                                      proxyuser / proxypass
-Any other address gets the plain test page ("keeps escape" where it asks for that).
+Any other address gets the plain test page ("keeps escape" where it asks for that, and
+"browser duties": an attachment to save and a page to put full screen).
 """
 import argparse
 import base64
@@ -47,6 +48,20 @@ def page(title, body="", script=""):
 # Served where the address asks for it: a page that takes the Esc key for itself.
 KEEPS_ESCAPE = (b"<script>addEventListener('keydown', function (e) {"
                 b" if (e.key === 'Escape') e.preventDefault(); });</script>")
+# An attachment behind the view's top left quarter, and full screen for a click on its
+# right half; the background shows everywhere else.
+BROWSER_DUTIES = (b"<a href='/attach/e2e.txt?size=300000' style='position:fixed;left:0;top:0;width:50%;height:50%'>"
+                  b"save</a><div onclick='document.documentElement.requestFullscreen()'"
+                  b" style='position:fixed;left:50%;top:0;width:50%;height:100%'></div>")
+
+
+def extra_for(path):
+    """What the plain test page carries for the address."""
+    if "keepescape" in path:
+        return KEEPS_ESCAPE
+    if "browserduties" in path:
+        return BROWSER_DUTIES
+    return b""
 
 
 def filling(style):
@@ -242,7 +257,7 @@ def main():
             elif path in PAGES:
                 self.send(200, PAGES[path])
             else:
-                self.send(200, pages.page(self.path, KEEPS_ESCAPE if "keepescape" in self.path else b""))
+                self.send(200, pages.page(self.path, extra_for(self.path)))
 
         def answer(self):
             self.record()
