@@ -3,10 +3,12 @@
 #include "platform/web_pane.h"
 #include "search/address.h"
 #include "search/current_keyword.h"
+#include "support/event_loop_waits.h"
 #include "support/expected_addresses.h"
+#include "support/recording_log.h"
 #include "support/scripted_message_box.h"
+#include "support/scripted_questions.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,18 +17,6 @@
 #include <QWebEngineView>
 
 using namespace chenglan;
-
-namespace {
-constexpr int Slow = 30000;
-
-QStringList requests()
-{
-    QFile log(qEnvironmentVariable("RECORDING_LOG"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-} // namespace
 
 // The whole program against a web that answers garbage, or nothing at all.
 class TestWebFaults : public QObject {
@@ -37,7 +27,8 @@ class TestWebFaults : public QObject {
     {
         const QString mode = qEnvironmentVariable("RECORDING_MODE");
         QVERIFY2(mode == u"garbage" || mode == u"unreachable", "run through with_recording_server.py");
-        speakChinese(); // as the program's toolkit does before the engine starts
+        speakChinese();                  // as the program's toolkit does before the engine starts
+        ScriptedPaneQuestions questions; // the engine takes garbage for a file to save: not saved
         CurrentKeyword keyword;
         WebPane* pane = nullptr;
         const auto window = loadMainWindow(keyword, [&](QWidget* parent) {

@@ -2,39 +2,115 @@
 // loads once its window is shown. The view's duties are listed where it is made;
 // each lives in a file of its own beside this one.
 #include "platform/engine_view.h"
+#include "platform/pane/browser_keys.h"
+#include "platform/pane/downloads.h"
 #include "platform/pane/escape_handover.h"
+#include "platform/pane/find_in_page.h"
+#include "platform/pane/full_screen.h"
+#include "platform/pane/hung_page_guard.h"
 #include "platform/pane/new_windows.h"
+#include "platform/pane/page_dialogs.h"
 #include "platform/pane/pane_page.h"
+#include "platform/pane/pane_questions.h"
 #include "platform/pane/pane_view.h"
+#include "platform/pane/pdf_documents.h"
+#include "platform/pane/permissions.h"
+#include "platform/pane/printing.h"
+#include "platform/pane/program_navigation.h"
+#include "platform/pane/sign_in.h"
 
 #include <QPointer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <memory>
 
 namespace chenglan {
 
 namespace {
+// What every view of the program does wherever its page shows: the pane's, and those of
+// the windows its pages open. Returns the page's dialogs, which the program's
+// navigations answer.
+PageDialogs* pageDuties(PaneView& view, const ProgramNavigation& navigation)
+{
+    auto& page = static_cast<PanePage&>(*view.page());
+    saveDownloadsWhereAsked(*page.profile());
+    showPdfsInThePane(*page.settings());
+    showFullScreenInAWindowOfItsOwn(view);
+    signInWhenAsked(page, view);
+    askBeforeGrantingFeatures(page, view);
+    printWhenPagesAsk(view);
+    return new PageDialogs(view, page, &navigation);
+}
+
+// What a browser key does in the pane.
+void act(QWebEngineView& view, BrowserKey key)
+{
+    switch (key) {
+    case BrowserKey::None:
+        break;
+    case BrowserKey::Back:
+        view.back();
+        break;
+    case BrowserKey::Forward:
+        view.forward();
+        break;
+    case BrowserKey::Reload:
+        view.reload();
+        break;
+    case BrowserKey::Find:
+        findInPage(view);
+        break;
+    case BrowserKey::Print:
+        printPage(view);
+        break;
+    case BrowserKey::ZoomIn:
+    case BrowserKey::ZoomOut:
+        view.setZoomFactor(zoomStep(view.zoomFactor(), key == BrowserKey::ZoomIn));
+        break;
+    case BrowserKey::ZoomReset:
+        view.setZoomFactor(1.0);
+        break;
+    }
+}
+
 class PaneEngineView : public EngineView {
   public:
-    PaneEngineView(QWidget* parent, const EngineSettings& settings) : view_(new PaneView(parent))
+    PaneEngineView(QWidget* parent, const EngineSettings& settings)
+        : view_(new PaneView(parent)), page_(new PanePage(view_)),
+          navigation_(std::make_unique<ProgramNavigation>(*page_))
     {
-        auto* page = new PanePage(view_);
-        view_->setPage(page);
+        view_->setPage(page_);
         // Online, not silent: the engine's defaults. The text size and language are ours.
-        page->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, settings.fontPixels);
-        page->profile()->setHttpAcceptLanguage(QString::fromLatin1(settings.acceptLanguage));
+        page_->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, settings.fontPixels);
+        page_->profile()->setHttpAcceptLanguage(QString::fromLatin1(settings.acceptLanguage));
 
+        dialogs_ = pageDuties(*view_, *navigation_);
+        guard_ = new HungPageGuard(*page_, *navigation_);
         // As Esc elsewhere in the window: a close request.
-        handOverUnusedEscape(*page, [view = view_.data()] { view->window()->close(); });
-        openNewWindowsOutside(*view_);
+        handOverUnusedEscape(*page_, [view = view_.data()] { view->window()->close(); });
+        // Windows have no parent to hand unused keys to: the keys are the pane's alone.
+        actOnBrowserKeys(*view_, [view = view_.data()](BrowserKey key) { act(*view, key); });
+        openNewWindowsOutside(
+            *view_, [navigation = navigation_.get()](PaneView& opened) { pageDuties(opened, *navigation); });
     }
     ~PaneEngineView() override { delete view_.data(); }
 
     QWidget* widget() override { return view_; }
-    void load(const QUrl& url) override { view_->setUrl(url); }
+
+    void load(const QUrl& url) override
+    {
+        leaveFullScreen(*page_);      // the page comes back to the pane first
+        dialogs_->navigationStarts(); // an open page dialog would hold the navigation up
+        navigation_->load(url);
+        guard_->watch();
+    }
 
   private:
     QPointer<PaneView> view_;
+    PanePage* page_; // the view's
+    std::unique_ptr<ProgramNavigation> navigation_;
+    PageDialogs* dialogs_; // the page's
+    HungPageGuard* guard_; // the page's
 };
 } // namespace
 
@@ -44,4 +120,10 @@ extern "C" Q_DECL_EXPORT chenglan::EngineView*
 chenglan_make_engine_view(QWidget* parent, const chenglan::EngineSettings& settings)
 {
     return new chenglan::PaneEngineView(parent, settings);
+}
+
+// For tests only: answers in place of the pane's questions (see pane_questions.h).
+extern "C" Q_DECL_EXPORT void chenglan_script_questions(const chenglan::ScriptedQuestions& answers)
+{
+    chenglan::scriptQuestions(answers);
 }

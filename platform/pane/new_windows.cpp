@@ -1,22 +1,86 @@
 #include "platform/pane/new_windows.h"
 
+#include "platform/pane/page_dialogs.h"
+#include "platform/pane/pane_page.h"
 #include "platform/pane/pane_view.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <algorithm>
+#include <vector>
 
 namespace chenglan {
 
-void openNewWindowsOutside(PaneView& view)
+namespace {
+// Owns the windows opened from one pane, theirs included: whatever is still open goes
+// when the pane's view goes, as nothing else deletes a window without a parent.
+class OpenedWindows : public QObject {
+  public:
+    using QObject::QObject;
+    ~OpenedWindows() override
+    {
+        for (const QPointer<PaneView>& opened : std::as_const(windows))
+            delete opened.data();
+    }
+
+    void add(PaneView* opened)
+    {
+        std::erase(windows, nullptr);
+        windows.emplace_back(opened);
+        opened->installEventFilter(this);
+    }
+
+  protected:
+    // A closed window goes. Closed while a page's dialog runs its loop, the window's page
+    // would crash the engine once the dialog returns (hiding alone does not): the
+    // dialog is answered first, and the window closed after.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        auto* opened = static_cast<PaneView*>(watched);
+        if (pageDialogOpen()) {
+            event->ignore();
+            dismissPageDialogs();
+            afterPageDialogs([opened = QPointer(opened)] {
+                if (opened)
+                    opened->close();
+            });
+            return true;
+        }
+        opened->deleteLater();
+        return false;
+    }
+
+  private:
+    std::vector<QPointer<PaneView>> windows;
+};
+
+void openFrom(PaneView& view, OpenedWindows& owner, const std::function<void(PaneView&)>& duties)
 {
-    view.newWindow = [](QWebEnginePage::WebWindowType) -> QWebEngineView* {
-        auto* popup = new PaneView();
-        popup->setAttribute(Qt::WA_DeleteOnClose);
-        popup->setAttribute(Qt::WA_QuitOnClose, false);
-        popup->resize(1024, 768);
-        QObject::connect(popup->page(), &QWebEnginePage::windowCloseRequested, popup, &QWidget::close);
-        QObject::connect(popup, &QWebEngineView::titleChanged, popup, &QWidget::setWindowTitle);
-        openNewWindowsOutside(*popup); // its own pages may open windows too
-        popup->show();
-        return popup;
+    view.newWindow = [&owner, duties](QWebEnginePage::WebWindowType) -> QWebEngineView* {
+        auto* opened = new PaneView();
+        opened->setPage(new PanePage(opened));
+        opened->setAttribute(Qt::WA_QuitOnClose, false);
+        opened->resize(1024, 768);
+        QObject::connect(opened->page(), &QWebEnginePage::windowCloseRequested, opened, &QWidget::close);
+        QObject::connect(opened, &QWebEngineView::titleChanged, opened, &QWidget::setWindowTitle);
+        owner.add(opened);
+        duties(*opened);
+        openFrom(*opened, owner, duties); // its own pages may open windows too
+        opened->show();
+        return opened;
     };
+}
+} // namespace
+
+void openNewWindowsOutside(PaneView& view, std::function<void(PaneView& opened)> duties)
+{
+    // For every page of the profile, the pane's and those of the windows it opens.
+    view.page()->profile()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    openFrom(view, *new OpenedWindows(&view), duties);
 }
 
 } // namespace chenglan

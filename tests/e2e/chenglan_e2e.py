@@ -22,6 +22,7 @@ RECORDING_SERVER = os.path.join(SCRIPT_DIR, "..", "support", "recording_server.p
 sys.path.insert(0, os.path.join(SCRIPT_DIR, "..", "support"))
 import endpoints  # noqa: E402
 import pages  # noqa: E402
+import recording_server  # noqa: E402
 import x_session  # noqa: E402
 from x_session import WAIT, Failure, Session  # noqa: E402
 
@@ -109,7 +110,7 @@ def close_request_answered_no(session, request, what):
     wait_until(f"the message box to go after No to {what}", lambda: session.find_window(QUESTION) is None)
 
 
-def window_manager_checks(session, main, log, previous):
+def window_manager_checks(session, main, log, previous, keyword):
     """What the window manager does to the window: close requests, minimising and
     restoring, a resize request. Returns the checks made."""
     checked = []
@@ -140,7 +141,7 @@ def window_manager_checks(session, main, log, previous):
     # openbox animates the frame while the window inside is already back in place.
     wait_framed_on_screen(session, main, "the restored window's frame back on the screen")
     session.click(*button_centre("谷歌学术"), window=main)
-    expected = get(EXPECTED.search("谷歌学术", "keepescape"))
+    expected = get(EXPECTED.search("谷歌学术", keyword))
     log.expect(expected, tolerated=[previous])
     checked.append(f"minimised and restored, frame on the screen; clicking 谷歌学术: {expected}")
 
@@ -152,6 +153,65 @@ def window_manager_checks(session, main, log, previous):
         raise Failure(f"a resize request changed the size from {size} to {session.geometry(main)[2:]}")
     checked.append(f"a resize request (wmctrl -e) moved the window, its size stayed {size[0]}x{size[1]}")
     return checked, expected
+
+
+def browser_duties(session, main, log, previous, final):
+    """The page for the keyword "browserduties" (the recording server's): a click on its
+    right half puts it full screen and Esc brings it back; its link saves a file where
+    the save dialog is told. Returns the checks made."""
+    checked = []
+    session.click(*KEYWORD_BOX_CENTRE, window=main)
+    session.focus(main)
+    session.x("xdotool", "key", "ctrl+a")
+    typed = "browserduties"
+    session.x("xdotool", "type", "--delay", "60", typed)
+    log.expect(final, tolerated=[previous] + [live_search(typed[:i]) for i in range(1, len(typed))])
+    colour = pages.colour_of(final.split(" ", 1)[1])
+    background = (WIDTH // 4, HEIGHT - 200)  # the pane's bottom left: neither link nor click target
+    if session.painted(*background, colour, window=main) is None:
+        raise Failure(f"the page for {final!r} was never shown in the pane")
+
+    # Full screen: the page covers the whole screen, the keyword box's row included.
+    session.click(WIDTH * 3 // 4, HEIGHT // 2, window=main)
+    full = wait_until("the page's full screen window", lambda: session.find_window("test page"))
+    wait_until("the full screen window to cover the screen", lambda: session.geometry(full) == SCREEN)
+    if session.painted(WIDTH // 2, 4, colour) is None:
+        raise Failure("the page in full screen does not cover the top of the screen")
+    session.focus(full)
+    session.x("xdotool", "key", "Escape")
+    wait_until("full screen to end on Esc", lambda: session.find_window("test page") is None)
+    time.sleep(1.5)  # proves an absence: a slow machine can only pass it wrongly
+    if session.find_window(QUESTION) is not None:
+        raise Failure("Esc in full screen asked to close the program")
+    if session.outer_geometry(main) != SCREEN or session.painted(*background, colour, window=main) is None:
+        raise Failure("after full screen the pane is not back as it was")
+    log.expect_nothing_but([final])  # the same page, never loaded again
+    checked.append("a click put the page full screen over the whole screen; Esc gave it back to the pane, "
+                   "not reloaded, no question")
+
+    # A download: the save dialog is told where, the bytes arrive there and nowhere else.
+    session.click(WIDTH // 4, 150, window=main)
+    host = final.split(" ", 1)[1].split("/")[2]
+    log.expect(get(f"http://{host}/attach/e2e.txt?size=300000"), tolerated=[final])
+    dialog = wait_until("the save dialog 另存为", lambda: session.find_window("另存为"))
+    session.focus(dialog)
+    target = os.path.join(session.tmp, "saved", "saved-e2e.txt")
+    os.mkdir(os.path.dirname(target))
+    session.x("xdotool", "key", "ctrl+a")
+    session.x("xdotool", "type", "--delay", "20", target)
+    session.x("xdotool", "key", "Return")
+    done = wait_until("the download window saying it is done", lambda: session.find_window("下载完成 - saved-e2e.txt"))
+    with open(target, "rb") as f:
+        if f.read() != recording_server.pattern(300000):
+            raise Failure("the saved file does not hold the bytes the server sent")
+    if os.listdir(os.path.dirname(target)) != ["saved-e2e.txt"]:
+        raise Failure(f"the download left other files: {os.listdir(os.path.dirname(target))}")
+    session.focus(done)
+    session.x("xdotool", "key", "Escape")
+    wait_until("the download window to close on Esc", lambda: session.find_window("下载完成 - saved-e2e.txt") is None)
+    checked.append("a click on a link, the save dialog told a path by typing: 300000 bytes there, nothing else; "
+                   "Esc closed the download window")
+    return checked
 
 
 def run(chenglan, wm, map_watch, paint_wait):
@@ -279,6 +339,11 @@ def run(chenglan, wm, map_watch, paint_wait):
             raise Failure("Esc asked to close although the page used it")
         checked.append("Esc in the pane, page using it: no question")
 
+        # A page's full screen and a download, with real clicks and keys.
+        previous, final = final, live_search("browserduties")
+        duty_checks = browser_duties(session, main, log, previous, final)
+        checked += duty_checks
+
         if wm == "none":
             # A window manager started only now reports its frame after the window was
             # mapped: the window is fitted into it at once. (The click below then gives
@@ -296,7 +361,7 @@ def run(chenglan, wm, map_watch, paint_wait):
         checked.append("Esc, then No: still running")
 
         if wm != "none":
-            wm_checked, final = window_manager_checks(session, main, log, final)
+            wm_checked, final = window_manager_checks(session, main, log, final, "browserduties")
             checked += wm_checked
 
         # The last close request, Esc or the window manager's, answered Yes.

@@ -9,19 +9,166 @@ seconds so a forgotten server never lingers. With --timestamps each line starts 
 the time of arrival on time.monotonic(), the CLOCK_MONOTONIC every process shares,
 so a launcher can subtract its own start time. With --headers FILE each request also
 leaves a line there: the request, a tab, and its Accept-Language header.
+
+Some paths, on any host, answer as the pane's tests need:
+  PAGES (by exact path)              hostile pages: hung renderers, dialogs, window storms
+  /slow?ms=N                         a page that takes N milliseconds to come
+  /page/NAME                         one of the FIXTURES below, sent with Cache-Control:
+                                     no-store, so that going back or reloading asks again
+  /attach/NAME?size=N&delay=S&fail=1 an attachment named NAME (UTF-8, percent-escaped in
+                                     the address) of N bytes of pattern(), in 64 KiB pieces
+                                     S seconds apart; with fail the connection drops halfway
+  /files/NAME.EXT                    a document served inline with the type of EXT (.pdf
+                                     is a real one-page PDF, .png a pixel)
+  /auth/...                          401 (Basic, realm "chenglan test") until the request
+                                     carries user / password
+  /proxyauth/...                     407 from the proxy until the request carries
+                                     proxyuser / proxypass
+Any other address gets the plain test page ("keeps escape" where it asks for that, and
+"browser duties": an attachment to save and a page to put full screen).
 """
 import argparse
+import base64
 import http.server
 import os
 import socketserver
 import threading
 import time
+import urllib.parse
 
 import pages
+
+
+def page(title, body="", script=""):
+    """A contentful page (text ends the engine's paint holding) titled `title`."""
+    return (f"<!doctype html><html><head><meta charset='utf-8'><title>{title}</title></head>"
+            f"<body style='margin:0'><p>{title}</p>{body}<script>{script}</script></body></html>").encode()
+
 
 # Served where the address asks for it: a page that takes the Esc key for itself.
 KEEPS_ESCAPE = (b"<script>addEventListener('keydown', function (e) {"
                 b" if (e.key === 'Escape') e.preventDefault(); });</script>")
+# An attachment behind the view's top left quarter, and full screen for a click on its
+# right half; the background shows everywhere else.
+BROWSER_DUTIES = (b"<a href='/attach/e2e.txt?size=300000' style='position:fixed;left:0;top:0;width:50%;height:50%'>"
+                  b"save</a><div onclick='document.documentElement.requestFullscreen()'"
+                  b" style='position:fixed;left:50%;top:0;width:50%;height:100%'></div>")
+
+
+def extra_for(path):
+    """What the plain test page carries for the address."""
+    if "keepescape" in path:
+        return KEEPS_ESCAPE
+    if "browserduties" in path:
+        return BROWSER_DUTIES
+    return b""
+
+
+def filling(style):
+    """An element's style that fills the width of the view."""
+    return f"position:fixed;left:0;width:100%;{style}"
+
+
+# Two big targets that fill the view: a link opening a new window (top half) and a
+# button whose click handler opens one (bottom half), so a click anywhere hits one.
+CLICK_TARGETS = (f"<a id=link href='/popup-target?via=link' target=_blank style='{filling('top:0;height:50%;background:#cde')}'>"
+                 f"link</a><button id=button onclick=\"window.open('/popup-target?via=button')\" "
+                 f"style='{filling('top:50%;height:50%')}'>button</button>")
+HANG_ONCE_SHOWN = ("addEventListener('load', function () {{ {guard}"
+                   " setTimeout(function () {{ document.title = 'hanging'; for(;;){{}} }}, 300); }});")
+
+PAGES = {
+    # Hangs while the page loads: it commits, its load never finishes.
+    "/hang-load": page("hang-load", script="for(;;){}"),
+    # Shown first, hangs a moment after.
+    "/hang-shown": page("hang-shown", script=HANG_ONCE_SHOWN.format(guard="")),
+    # Hangs once shown, but only the first time in a tab: loaded again, it stays well.
+    "/hang-first": page("hang-first", script=HANG_ONCE_SHOWN.format(
+        guard="if (sessionStorage.getItem('hung')) return; sessionStorage.setItem('hung', '1');")),
+    # Dialogs; each writes the answer it got into its title.
+    "/alert-once": page("alert-once", script="setTimeout(function () { alert('一次'); document.title = 'alerted'; }, 100);"),
+    "/alert-markup": page("alert-markup", script="setTimeout(function () {"
+                          " alert('<b>粗</b> & <i>斜</i>'); document.title = 'alerted'; }, 100);"),
+    "/alert-loop": page("alert-loop", script="setTimeout(function () { for (var i = 1;; ++i) alert('第 ' + i + ' 次'); }, 100);"),
+    "/confirm": page("confirm", script="setTimeout(function () { document.title = 'confirm:' + confirm('继续吗?'); }, 100);"),
+    "/prompt": page("prompt", script="setTimeout(function () {"
+                    " document.title = 'prompt:' + prompt('你的名字?', '默认'); }, 100);"),
+    # Asks before being left (a browser asks only after the user touched the page): a
+    # button to touch in the top half, a link away in the bottom half.
+    "/beforeunload": page("beforeunload", body=f"<button style='{filling('top:0;height:50%')}'>touch</button>"
+                          f"<a href='/v?word=away' style='{filling('top:50%;height:50%;background:#cde')}'>away</a>",
+                          script="addEventListener('beforeunload', function (e) {"
+                          " e.preventDefault(); e.returnValue = 'stay'; return 'stay'; });"),
+    # Sixty windows at once, with no click.
+    "/storm": page("storm", script="var opened = 0; for (var i = 0; i < 60; ++i)"
+                   " if (window.open('/popup-target?via=storm&n=' + i)) ++opened;"
+                   " document.title = 'storm:' + opened;"),
+    # Click targets; the script tries both without a click first.
+    "/popups": page("popups", body=CLICK_TARGETS,
+                    script="addEventListener('load', function () {"
+                    " document.getElementById('link').click(); window.open('/popup-target?via=script'); });"),
+    "/popup-target": page("popup-target"),
+    # A window that asks to be closed once loaded.
+    "/closes-itself": page("closes-itself", script="setTimeout(function () { window.close(); }, 200);"),
+}
+
+FIXTURES = {
+    # A counter that keeps running, so a test can see the page was never reloaded.
+    "fullscreen": page("full screen", "<div id=box style='background:#8c8;height:100px'>box</div>"
+                       f"<button id=go onclick='box.requestFullscreen()' style='{filling('top:0;height:100%;opacity:0.01')}'>go</button>",
+                       "var ticks = 0; setInterval(function () { ticks++; }, 50);"),
+    "find": page("find", "<p>苹果 apple Apple APPLE</p><p>apple pie</p><p>苹果树</p>"),
+    "keys": page("keys", "<input id=box>", "var seen = [];"
+                 " addEventListener('keydown', function (e) { seen.push(e.key); }, true);"),
+    "takes-ctrl-f": page("takes ctrl f", script="addEventListener('keydown', function (e) {"
+                         " if (e.ctrlKey && e.key === 'f') e.preventDefault(); });"),
+    "print": page("print", "<h1>打印测试 print test</h1>" + "<p>line</p>" * 80),
+    "links": page("links", "<a id=attachment href='/attach/%E6%8A%A5%E5%91%8A.txt?size=3000'>附件</a> "
+                  "<img id=img src='/files/pixel.png' width=60 height=60>"),
+}
+
+USER, PASSWORD = "user", "password"
+PROXY_USER, PROXY_PASSWORD = "proxyuser", "proxypass"
+MIME = {
+    ".pdf": "application/pdf",
+    ".doc": "application/msword",
+    ".ppt": "application/vnd.ms-powerpoint",
+    ".xls": "application/vnd.ms-excel",
+    ".xlsx": "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+    ".zip": "application/zip",
+    ".png": "image/png",
+}
+PNG = base64.b64decode(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==")
+
+
+def minimal_pdf(text="chenglan pdf"):
+    """One A4 page with a line of text, offsets computed so that any reader accepts it."""
+    stream = f"BT /F1 24 Tf 72 720 Td ({text}) Tj ET".encode()
+    objects = [
+        b"<< /Type /Catalog /Pages 2 0 R >>",
+        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+        b"/Resources << /Font << /F1 5 0 R >> >> >>",
+        b"<< /Length %d >>\nstream\n" % len(stream) + stream + b"\nendstream",
+        b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    ]
+    out = bytearray(b"%PDF-1.4\n")
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    for offset in offsets:
+        out += b"%010d 00000 n \n" % offset
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    return bytes(out)
+
+
+def pattern(size):
+    """The bytes of an attachment: a test computes them again to check a saved file."""
+    return bytes(i % 251 for i in range(size))
 
 
 def main():
@@ -50,19 +197,75 @@ def main():
                     with open(args.headers, "a", encoding="utf-8", errors="replace") as log:
                         log.write(f"{self.command} {self.path}\t{self.headers.get('Accept-Language', '')}\n")
 
+        def send(self, status, body, content_type="text/html; charset=utf-8", headers=()):
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(body)))
+            for name, value in headers:
+                self.send_header(name, value)
+            self.end_headers()
+            if self.command != "HEAD":
+                self.wfile.write(body)
+
+        def signed_in(self, header, user, password):
+            value = self.headers.get(header, "")
+            try:
+                return value.startswith("Basic ") and base64.b64decode(value[6:]).decode() == f"{user}:{password}"
+            except ValueError:
+                return False
+
+        def attachment(self, path, query):
+            name = urllib.parse.unquote(path.rsplit("/", 1)[-1])
+            size = int(query.get("size", ["1024"])[0])
+            delay = float(query.get("delay", ["0"])[0])
+            ascii_name = name.encode("ascii", "replace").decode().replace("?", "_")
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(size))
+            self.send_header("Content-Disposition", f"attachment; filename=\"{ascii_name}\"; "
+                             f"filename*=UTF-8''{urllib.parse.quote(name)}")
+            self.end_headers()
+            body = pattern(size)
+            end = size // 2 if "fail" in query else size
+            for start in range(0, end, 65536):
+                self.wfile.write(body[start:min(start + 65536, end)])
+                self.wfile.flush()
+                if delay:
+                    time.sleep(delay)
+            if "fail" in query:
+                self.connection.shutdown(2)
+
+        def choose(self):
+            address = urllib.parse.urlsplit(self.path)
+            path, query = address.path, urllib.parse.parse_qs(address.query)
+            if path.startswith("/proxyauth/") and not self.signed_in("Proxy-Authorization", PROXY_USER, PROXY_PASSWORD):
+                self.send(407, page("proxy", "需要代理登录"),
+                          headers=[("Proxy-Authenticate", 'Basic realm="chenglan proxy"')])
+            elif path.startswith("/auth/") and not self.signed_in("Authorization", USER, PASSWORD):
+                self.send(401, page("未登录", "需要登录"), headers=[("WWW-Authenticate", 'Basic realm="chenglan test"')])
+            elif path.startswith("/attach/"):
+                self.attachment(path, query)
+            elif path.startswith("/files/"):
+                extension = os.path.splitext(path)[1].lower()
+                body = {".pdf": minimal_pdf(), ".png": PNG}.get(extension, pattern(2048))
+                self.send(200, body, MIME.get(extension, "application/octet-stream"))
+            elif path.startswith("/page/") and path[6:] in FIXTURES:
+                self.send(200, FIXTURES[path[6:]], headers=[("Cache-Control", "no-store")])
+            elif path == "/slow":
+                time.sleep(int(query.get("ms", ["5000"])[0]) / 1000)
+                self.send(200, page("slow"))
+            elif path in PAGES:
+                self.send(200, PAGES[path])
+            else:
+                self.send(200, pages.page(self.path, extra_for(self.path)))
+
         def answer(self):
             self.record()
             try:
                 if args.garbage:
                     self.wfile.write(b"\x00\xff garbage \x01\x02\r\n\r\n")
                     return
-                page = pages.page(self.path, KEEPS_ESCAPE if "keepescape" in self.path else b"")
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(page)))
-                self.end_headers()
-                if self.command != "HEAD":
-                    self.wfile.write(page)
+                self.choose()
             except (BrokenPipeError, ConnectionResetError):
                 pass  # the engine gave up on this page for a newer one
 

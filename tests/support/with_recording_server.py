@@ -7,6 +7,7 @@ Starts recording_server.py on a free port of 127.0.0.1 and runs the command with
 QTWEBENGINE_CHROMIUM_FLAGS pointing the engine at it as its proxy, the engine's
 sandbox off (the tests run as root), RECORDING_LOG naming the file where each
 request line lands and RECORDING_HEADERS the one with each request's Accept-Language.
+EXTRA_CHROMIUM_FLAGS, if set, adds to the engine's flags (a test's fake devices).
 Returns the command's exit code and stops the server.
 """
 import os
@@ -24,9 +25,12 @@ def engine_environment(port, tmp, mode):
     env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     env["QTWEBENGINE_CHROMIUM_FLAGS"] = (
         f"--proxy-server=http://127.0.0.1:{port} --proxy-bypass-list=<-loopback> "
-        "--disable-gpu --disable-background-networking")
+        "--disable-gpu --disable-background-networking " + os.environ.get("EXTRA_CHROMIUM_FLAGS", ""))
     env["RECORDING_MODE"] = mode
     env.setdefault("XDG_RUNTIME_DIR", tmp)
+    # A home of its own: what the tests save, and the download folder, stay in it.
+    env["HOME"] = os.path.join(tmp, "home")
+    os.makedirs(os.path.join(env["HOME"], "Downloads"), exist_ok=True)
     return env
 
 

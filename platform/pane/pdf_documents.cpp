@@ -1,0 +1,13 @@
+#include "platform/pane/pdf_documents.h"
+
+#include <QWebEngineSettings>
+
+namespace chenglan {
+
+void showPdfsInThePane(QWebEngineSettings& settings)
+{
+    settings.setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    settings.setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+}
+
+} // namespace chenglan

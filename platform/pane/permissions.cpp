@@ -1,0 +1,72 @@
+#include "platform/pane/permissions.h"
+
+#include "platform/pane/pane_questions.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWebEngineSettings>
+#include <QWidget>
+
+namespace chenglan {
+
+namespace {
+// The answers given, by site and feature, for every page of the program until it ends.
+QHash<QPair<QString, int>, bool>& answersGiven()
+{
+    static QHash<QPair<QString, int>, bool> answers;
+    return answers;
+}
+
+bool granted(QWidget* parent, const QUrl& origin, QWebEnginePage::Feature feature)
+{
+    const auto key = qMakePair(origin.toString(), int(feature));
+    if (const auto known = answersGiven().constFind(key); known != answersGiven().cend())
+        return *known;
+    const QString site =
+        origin.port() > 0 ? QStringLiteral("%1:%2").arg(origin.host()).arg(origin.port()) : origin.host();
+    const bool yes =
+        askYesNo(parent, {QStringLiteral("权限请求 - %1").arg(site),
+                          QStringLiteral("网站 %1 想要%2。\n是否允许？").arg(site, featureText(feature))});
+    answersGiven().insert(key, yes);
+    return yes;
+}
+} // namespace
+
+QString featureText(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Notifications:
+        return QStringLiteral("向你显示通知");
+    case QWebEnginePage::Geolocation:
+        return QStringLiteral("获取你的位置");
+    case QWebEnginePage::MediaAudioCapture:
+        return QStringLiteral("使用你的麦克风");
+    case QWebEnginePage::MediaVideoCapture:
+        return QStringLiteral("使用你的摄像头");
+    case QWebEnginePage::MediaAudioVideoCapture:
+        return QStringLiteral("使用你的摄像头和麦克风");
+    case QWebEnginePage::MouseLock:
+        return QStringLiteral("锁定鼠标指针");
+    case QWebEnginePage::DesktopVideoCapture:
+        return QStringLiteral("共享你的屏幕");
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return QStringLiteral("共享你的屏幕和声音");
+    }
+    return QStringLiteral("使用一项功能（%1）").arg(int(feature));
+}
+
+void askBeforeGrantingFeatures(QWebEnginePage& page, QWidget& dialogParent)
+{
+    // Off by default, and then the engine refuses the screen without asking.
+    page.settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
+    QObject::connect(
+        &page, &QWebEnginePage::featurePermissionRequested, &page,
+        [&page, parent = QPointer(&dialogParent)](const QUrl& origin, QWebEnginePage::Feature feature) {
+            page.setFeaturePermission(origin, feature,
+                                      granted(parent, origin, feature)
+                                          ? QWebEnginePage::PermissionGrantedByUser
+                                          : QWebEnginePage::PermissionDeniedByUser);
+        });
+}
+
+} // namespace chenglan

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QUrl>
+#include <optional>
+
+class QWebEnginePage;
+
+namespace chenglan {
+
+// The navigation the program started last in a page, and whether it is still open:
+// neither committed nor ended. The engine signals nothing when a navigation commits
+// (urlChanged and loadStarted come at once, loadFinished only after the whole load),
+// but the current history entry changes then: a new entry, or for the address already
+// shown, the same entry with a new visit time.
+class ProgramNavigation {
+  public:
+    explicit ProgramNavigation(QWebEnginePage& page) : page_(page) {}
+
+    void load(const QUrl& url);
+    const QUrl& target() const { return target_; }
+
+    // Not committed yet, and still loading (or just started: the page tells it is
+    // loading only a moment after the navigation begins).
+    bool open() const;
+    // Not committed yet, whether or not it is still loading.
+    bool uncommitted() const;
+
+  private:
+    struct Mark {
+        int index;
+        int count;
+        QUrl url;
+        QDateTime visited;
+        bool operator==(const Mark&) const = default;
+    };
+    Mark now() const;
+
+    QWebEnginePage& page_;
+    QUrl target_;
+    std::optional<Mark> mark_;
+    mutable bool sawLoading_ = false;
+};
+
+} // namespace chenglan

@@ -1,0 +1,138 @@
+#include "platform/pane/browser_keys.h"
+#include "platform/pane/download_window.h"
+#include "platform/pane/permissions.h"
+
+#include <QSet>
+#include <QTest>
+#include <QWebEngineDownloadRequest>
+
+using namespace chenglan;
+
+Q_DECLARE_METATYPE(chenglan::BrowserKey)
+
+// The browser pane's rules that need no engine: its keys, the zoom steps, and what its
+// windows say.
+class TestPaneRules : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void browserKeys_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<BrowserKey>("meaning");
+        const auto Ctrl = Qt::ControlModifier, Alt = Qt::AltModifier, Shift = Qt::ShiftModifier;
+        const auto Keypad = Qt::KeypadModifier;
+        QTest::newRow("Alt+Left") << QKeyCombination(Alt, Qt::Key_Left) << BrowserKey::Back;
+        QTest::newRow("Alt+Right") << QKeyCombination(Alt, Qt::Key_Right) << BrowserKey::Forward;
+        QTest::newRow("F5") << QKeyCombination(Qt::Key_F5) << BrowserKey::Reload;
+        QTest::newRow("Ctrl+R") << QKeyCombination(Ctrl, Qt::Key_R) << BrowserKey::Reload;
+        QTest::newRow("Ctrl+F") << QKeyCombination(Ctrl, Qt::Key_F) << BrowserKey::Find;
+        QTest::newRow("Ctrl+P") << QKeyCombination(Ctrl, Qt::Key_P) << BrowserKey::Print;
+        QTest::newRow("Ctrl+=") << QKeyCombination(Ctrl, Qt::Key_Equal) << BrowserKey::ZoomIn;
+        QTest::newRow("Ctrl+Shift+=") << QKeyCombination(Ctrl | Shift, Qt::Key_Plus) << BrowserKey::ZoomIn;
+        QTest::newRow("Ctrl+keypad +") << QKeyCombination(Ctrl | Keypad, Qt::Key_Plus) << BrowserKey::ZoomIn;
+        QTest::newRow("Ctrl+-") << QKeyCombination(Ctrl, Qt::Key_Minus) << BrowserKey::ZoomOut;
+        QTest::newRow("Ctrl+keypad -")
+            << QKeyCombination(Ctrl | Keypad, Qt::Key_Minus) << BrowserKey::ZoomOut;
+        QTest::newRow("Ctrl+0") << QKeyCombination(Ctrl, Qt::Key_0) << BrowserKey::ZoomReset;
+        QTest::newRow("Ctrl+keypad 0") << QKeyCombination(Ctrl | Keypad, Qt::Key_0) << BrowserKey::ZoomReset;
+        // Near misses stay with the page or the window.
+        QTest::newRow("Left") << QKeyCombination(Qt::Key_Left) << BrowserKey::None;
+        QTest::newRow("Ctrl+Left") << QKeyCombination(Ctrl, Qt::Key_Left) << BrowserKey::None;
+        QTest::newRow("Alt+Shift+Left") << QKeyCombination(Alt | Shift, Qt::Key_Left) << BrowserKey::None;
+        QTest::newRow("Shift+F5") << QKeyCombination(Shift, Qt::Key_F5) << BrowserKey::None;
+        QTest::newRow("R") << QKeyCombination(Qt::Key_R) << BrowserKey::None;
+        QTest::newRow("Ctrl+Shift+F") << QKeyCombination(Ctrl | Shift, Qt::Key_F) << BrowserKey::None;
+        QTest::newRow("Ctrl+Alt+P") << QKeyCombination(Ctrl | Alt, Qt::Key_P) << BrowserKey::None;
+        QTest::newRow("0") << QKeyCombination(Qt::Key_0) << BrowserKey::None;
+        QTest::newRow("Esc") << QKeyCombination(Qt::Key_Escape) << BrowserKey::None;
+        QTest::newRow("Ctrl alone") << QKeyCombination(Ctrl, Qt::Key_Control) << BrowserKey::None;
+    }
+
+    void browserKeys()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(BrowserKey, meaning);
+        QCOMPARE(browserKeyFor(key), meaning);
+    }
+
+    void zoomSteps_data()
+    {
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<qreal>("to");
+        QTest::newRow("in from 1") << 1.0 << true << 1.1;
+        QTest::newRow("out from 1") << 1.0 << false << 0.9;
+        QTest::newRow("in from the engine's 1.1") << 1.0999999 << true << 1.25;
+        QTest::newRow("in from between steps") << 1.3 << true << 1.5;
+        QTest::newRow("out from between steps") << 1.3 << false << 1.25;
+        QTest::newRow("in at the top stays") << 5.0 << true << 5.0;
+        QTest::newRow("out at the bottom stays") << 0.25 << false << 0.25;
+    }
+
+    void zoomSteps()
+    {
+        QFETCH(qreal, from);
+        QFETCH(bool, in);
+        QFETCH(qreal, to);
+        QCOMPARE(zoomStep(from, in), to);
+    }
+
+    void sizes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << QStringLiteral("0 字节");
+        QTest::newRow("1023") << qint64(1023) << QStringLiteral("1023 字节");
+        QTest::newRow("1 KB") << qint64(1024) << QStringLiteral("1.0 KB");
+        QTest::newRow("1.5 MB") << qint64(1536) * 1024 << QStringLiteral("1.5 MB");
+        QTest::newRow("rounds up to 1 MB") << qint64(1024 * 1024 - 1) << QStringLiteral("1.0 MB");
+        QTest::newRow("3 GB") << (qint64(3) << 30) << QStringLiteral("3.0 GB");
+        QTest::newRow("beyond TB stays TB") << (qint64(5000) << 40) << QStringLiteral("5000.0 TB");
+    }
+
+    void sizes()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(sizeText(bytes), text);
+    }
+
+    void failuresAreSaidInChinese_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("text");
+        using R = QWebEngineDownloadRequest;
+        QTest::newRow("disk full") << int(R::FileNoSpace) << QStringLiteral("磁盘空间不足");
+        QTest::newRow("no write access")
+            << int(R::FileAccessDenied) << QStringLiteral("没有在这个位置写入文件的权限");
+        QTest::newRow("connection lost") << int(R::NetworkFailed) << QStringLiteral("网络连接中断");
+        // Chromium's code for a body shorter than announced, which Qt 6.4 calls "canceled by the user".
+        QTest::newRow("short body") << 38 << QStringLiteral("服务器传来的数据不完整");
+        QTest::newRow("unknown file error") << 4 << QStringLiteral("无法写入文件（错误 4）");
+        QTest::newRow("unknown server error") << 39 << QStringLiteral("服务器错误（错误 39）");
+        QTest::newRow("unknown") << 77 << QStringLiteral("未知错误（错误 77）");
+    }
+
+    void failuresAreSaidInChinese()
+    {
+        QFETCH(int, reason);
+        QFETCH(QString, text);
+        QCOMPARE(failureText(reason), text);
+    }
+
+    void everyFeatureHasAQuestionOfItsOwn()
+    {
+        QSet<QString> texts;
+        const QMetaEnum features = QMetaEnum::fromType<QWebEnginePage::Feature>();
+        for (int i = 0; i < features.keyCount(); ++i) {
+            const QString text = featureText(QWebEnginePage::Feature(features.value(i)));
+            QVERIFY2(!text.contains(u'（'), features.key(i)); // not the fallback
+            texts.insert(text);
+        }
+        QCOMPARE(texts.size(), features.keyCount());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPaneRules)
+#include "test_pane_rules.moc"
