@@ -8,6 +8,7 @@
 #include "platform/pane/pane_view.h"
 
 #include <QPointer>
+#include <QQuickWindow>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -43,5 +44,9 @@ class PaneEngineView : public EngineView {
 extern "C" Q_DECL_EXPORT chenglan::EngineView*
 chenglan_make_engine_view(QWidget* parent, const chenglan::EngineSettings& settings)
 {
+    // Before the first view: Qt Quick takes its renderer once, and the engine then
+    // hands it frames drawn in software.
+    if (settings.softwareComposition)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return new chenglan::PaneEngineView(parent, settings);
 }
