@@ -22,16 +22,6 @@ QByteArray openGlRenderer()
     context.doneCurrent();
     return renderer;
 }
-
-// Mesa's and Google's rasterizers, which draw on the processor.
-bool drawsInSoftware(const QByteArray& renderer)
-{
-    const QByteArray name = renderer.toLower();
-    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
-        if (name.contains(software))
-            return true;
-    return name.isEmpty();
-}
 } // namespace
 
 // Without a graphics card, OpenGL composition costs far more than it saves: the view's
@@ -39,12 +29,23 @@ bool drawsInSoftware(const QByteArray& renderer)
 // draws again on every repaint, a keystroke's included. Qt Quick's own software
 // renderer draws the view straight into the window. A choice made in the
 // environment (QT_QUICK_BACKEND) is left to Qt.
+Composition compositionFor(const QByteArray& openGlRenderer, const QByteArray& quickBackend)
+{
+    if (!quickBackend.isEmpty())
+        return quickBackend == "software" ? Composition::Software : Composition::OpenGL;
+    const QByteArray name = openGlRenderer.toLower();
+    // Mesa's and Google's rasterizers, which draw on the processor.
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (name.contains(software))
+            return Composition::Software;
+    return name.isEmpty() ? Composition::Software : Composition::OpenGL;
+}
+
 Composition viewComposition()
 {
     static const Composition chosen = [] {
-        if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
-            return qgetenv("QT_QUICK_BACKEND") == "software" ? Composition::Software : Composition::OpenGL;
-        return drawsInSoftware(openGlRenderer()) ? Composition::Software : Composition::OpenGL;
+        const QByteArray quickBackend = qgetenv("QT_QUICK_BACKEND");
+        return compositionFor(quickBackend.isEmpty() ? openGlRenderer() : QByteArray(), quickBackend);
     }();
     return chosen;
 }
