@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Start-up, keystroke-to-request and memory of the real 澄览 beside a plain Chromium,
-both under one Xvfb with all web traffic routed to a local stamping server.
+"""Start-up, keystroke-to-request, paint and memory of the real 澄览 beside a plain
+Chromium and a bare Qt WebEngine window, all under one Xvfb with all web traffic
+routed to a local stamping server.
 
-Usage: browser_bench.py --chenglan PATH [--chromium PATH] [--runs N]
-                        [--events-json FILE] [--json FILE]
+Usage: browser_bench.py --chenglan PATH --mapwait PATH --paint-wait PATH --bare PATH
+                        [--chromium PATH] [--runs N] [--events-json FILE] [--json FILE]
+
+Paint is read from the screen: the time a pixel of the page area takes the colour of
+the page asked for (each address of the server has a background colour of its own),
+read from the X server by paint_wait.
 
 Times are CLOCK_MONOTONIC throughout (time.monotonic() here, clock_gettime in the map
 waiter, time.monotonic() in the server), so they subtract across processes. Prints the
@@ -16,11 +21,13 @@ import os
 import select
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPORT = os.path.join(HERE, os.pardir, "tests", "support")
@@ -28,6 +35,12 @@ RECORDING_SERVER = os.path.join(SUPPORT, "recording_server.py")
 sys.path.insert(0, SUPPORT)
 from x_session import WAIT, Failure, Session, wait_until  # noqa: E402
 import endpoints  # noqa: E402
+import pages  # noqa: E402
+try:
+    import websocket  # Debian's python3-websocket, for Chromium's DevTools protocol
+except ImportError:  # a python3 that is not Debian's does not search Debian's packages
+    sys.path.append("/usr/lib/python3/dist-packages")
+    import websocket  # noqa: E402
 
 WIDTH, HEIGHT = 1920, 1080
 UNIT = WIDTH // 13
@@ -36,7 +49,12 @@ EXPECTED = endpoints.Expected(endpoints.hosts())  # the benchmark builds with th
 START_ADDRESS = EXPECTED.start_page()
 START_PAGE = f"GET {START_ADDRESS}"
 SETTLE = 1.5          # after a page's request, before reading memory: the page renders meanwhile
-SEARCHES = 100
+SEARCHES = 100        # button searches before memory is read again, twice over
+KEYS = 5              # single keystrokes after idle, each waited for until its page is painted
+IDLE = 0.5            # between them
+# A pixel of the page's background, in the pane and in the other browsers' windows
+# (each at the screen's origin, as large as the screen), away from the page's text.
+PAGE_PIXEL = (WIDTH // 2, HEIGHT - 200)
 BUTTON_PAGES = {       # button index in the bar -> the request it makes for keyword k
     0: lambda k: f"GET {EXPECTED.search('百度', k)}",
     1: lambda k: f"GET {EXPECTED.search('谷歌', k)}",
@@ -142,6 +160,33 @@ def process_tree_memory(leader, marker=None):
     return {"rss": rss, "pss": pss, "processes": count}
 
 
+def painted(session, address, what):
+    """When the page of the address shows at PAGE_PIXEL."""
+    when = session.painted(*PAGE_PIXEL, pages.colour_of(address))
+    if when is None:
+        raise Failure(f"{what}: the page {address} was never painted")
+    return when
+
+
+def single_keys(session, log, keyword, since):
+    """KEYS keystrokes, each after the engine went quiet: (keystroke -> request,
+    request -> painted, keystroke -> painted) for each, the last keyword and log index."""
+    timings = []
+    for n in range(KEYS):
+        time.sleep(IDLE)
+        key = "xyzuv"[n % 5]
+        keyword += key
+        address = EXPECTED.live_search(keyword)
+        # Sent once xdotool is back: it has handed the key to the X server by then.
+        session.x("xdotool", "type", "--delay", "0", key)
+        sent = time.monotonic()
+        arrived, index = log.wait_for(f"GET {address}", since)
+        shown = painted(session, address, "a live search")
+        timings.append((arrived - sent, shown - arrived, shown - sent))
+        since = index + 1
+    return timings, keyword, since
+
+
 def run_chenglan(session, args, log, env, run):
     waiter = MapWaiter(session, args.mapwait, ["--title", "澄览"])
     since = log.mark()
@@ -150,7 +195,9 @@ def run_chenglan(session, args, log, env, run):
     try:
         mapped, window = waiter.mapped()
         requested, _ = log.wait_for(START_PAGE, since)
-        figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000}
+        shown = painted(session, START_ADDRESS, "the start page")
+        figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000,
+                   "painted_ms": (shown - t0) * 1000}
 
         time.sleep(SETTLE)
         figures["mem_start"] = process_tree_memory(program.pid)
@@ -165,30 +212,60 @@ def run_chenglan(session, args, log, env, run):
         arrived, index = log.wait_for(BUTTON_PAGES[0](keyword), since)
         figures["keystroke_to_request_ms"] = (arrived - sent) * 1000
         figures["typing_ms"] = (sent - sending) * 1000
+        painted(session, EXPECTED.live_search(keyword), "the typed keyword's search")
 
-        # One more key once the engine has gone quiet: the latency of a single keystroke.
-        time.sleep(SETTLE)
-        keyword += "z"
-        since = index + 1
-        session.x("xdotool", "type", "--delay", "0", "z")
-        sent = time.monotonic()
-        arrived, index = log.wait_for(BUTTON_PAGES[0](keyword), since)
-        figures["single_key_to_request_ms"] = (arrived - sent) * 1000
+        # Single keys once the engine has gone quiet: to the request, and to the page on the screen.
+        timings, keyword, since = single_keys(session, log, keyword, index + 1)
+        figures["keys"] = [[t * 1000 for t in timing] for timing in timings]
 
-        # Searches alternate between the first two buttons, each waited for at the server.
-        since = index + 1
-        for n in range(SEARCHES):
-            button = (n + 1) % 2
-            session.x("xdotool", "mousemove", "--sync", str(button * UNIT + UNIT // 2), str(BUTTON_Y), "click", "1")
-            _, index = log.wait_for(BUTTON_PAGES[button](keyword), since, timeout=20)
-            since = index + 1
-        time.sleep(SETTLE)
-        figures["mem_searches"] = process_tree_memory(program.pid)
+        # Searches alternate between the first two buttons, each waited for at the server;
+        # memory is read after each hundred.
+        for hundred in ("mem_searches", "mem_searches2"):
+            for n in range(SEARCHES):
+                button = (n + 1) % 2
+                session.x("xdotool", "mousemove", "--sync", str(button * UNIT + UNIT // 2), str(BUTTON_Y),
+                          "click", "1")
+                _, index = log.wait_for(BUTTON_PAGES[button](keyword), since, timeout=20)
+                since = index + 1
+            time.sleep(SETTLE)
+            figures[hundred] = process_tree_memory(program.pid)
         if program.poll() is not None:
             raise Failure(f"chenglan ended early with code {program.returncode}")
         return figures
     finally:
         session.stop(program)
+
+
+def run_bare(session, args, log, env, run, label, extra_env):
+    """The bare Qt WebEngine window: start page and single keys, as 澄览's."""
+    waiter = MapWaiter(session, args.mapwait, ["--title", "bare"])
+    since = log.mark()
+    prefix = EXPECTED.live_search("")
+    t0 = time.monotonic()
+    program = session.start(f"{label}{run}", [args.bare, START_ADDRESS, prefix, str(WIDTH), str(HEIGHT)],
+                            env=dict(env, **extra_env))
+    try:
+        mapped, window = waiter.mapped()
+        requested, since = log.wait_for(START_PAGE, since)
+        shown = painted(session, START_ADDRESS, f"{label}'s start page")
+        figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000,
+                   "painted_ms": (shown - t0) * 1000}
+        time.sleep(SETTLE)
+        figures["mem_start"] = process_tree_memory(program.pid)
+        session.focus(window)
+        timings, _, _ = single_keys(session, log, "", since + 1)
+        figures["keys"] = [[t * 1000 for t in timing] for timing in timings]
+        if program.poll() is not None:
+            raise Failure(f"{label} ended early with code {program.returncode}")
+        return figures
+    finally:
+        session.stop(program)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
 
 
 def run_chromium(session, args, log, env, run):
@@ -198,21 +275,51 @@ def run_chromium(session, args, log, env, run):
     # browser's session: both stay in the run's own folder, which also names them.
     env = dict(env, XDG_CONFIG_HOME=os.path.join(profile, "config"), XDG_CACHE_HOME=os.path.join(profile, "cache"))
     since = log.mark()
+    port = free_port()
+    # As large as the screen at its origin, as 澄览's window; DevTools on loopback to navigate.
     argv = [args.chromium, f"--app={START_ADDRESS}", f"--user-data-dir={profile}",
             *env["QTWEBENGINE_CHROMIUM_FLAGS"].split(), "--no-first-run", "--disable-background-networking",
-            "--disable-component-update", "--disable-sync", "--no-sandbox"]
+            "--disable-component-update", "--disable-sync", "--no-sandbox", "--window-position=0,0",
+            f"--window-size={WIDTH},{HEIGHT}", f"--remote-debugging-port={port}"]
     t0 = time.monotonic()
     browser = session.start(f"chromium{run}", argv, env=env)
     try:
         mapped, _ = waiter.mapped()
         requested, _ = log.wait_for(START_PAGE, since)
-        figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000}
+        shown = painted(session, START_ADDRESS, "Chromium's start page")
+        figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000,
+                   "painted_ms": (shown - t0) * 1000}
         # Anything for the start page's host, an attempt at https first included.
         host = EXPECTED.hosts["BaiduVideoSearch"]
         first = log.first_matching(lambda r: host in r.split(" ", 1)[-1], since)
         figures["first_host_ms"] = (first - t0) * 1000
         time.sleep(SETTLE)
         figures["mem_start"] = process_tree_memory(browser.pid, profile)
+
+        # The same searches through DevTools' Page.navigate: to the request, and to the
+        # page on the screen.
+        def page_socket():
+            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json", timeout=5) as answer:
+                targets = json.load(answer)
+            return next((t["webSocketDebuggerUrl"] for t in targets if t.get("type") == "page"), None)
+
+        devtools = websocket.create_connection(wait_until("Chromium's DevTools", page_socket), timeout=WAIT)
+        try:
+            keyword, timings, since = "", [], log.mark()
+            for n in range(KEYS):
+                time.sleep(IDLE)
+                keyword += "xyzuv"[n % 5]
+                address = EXPECTED.live_search(keyword)
+                sent = time.monotonic()
+                devtools.send(json.dumps({"id": n + 1, "method": "Page.navigate", "params": {"url": address}}))
+                arrived, index = log.wait_for(f"GET {address}", since)
+                shown = painted(session, address, "Chromium's navigation")
+                devtools.recv()  # the navigation's answer, long since sent
+                timings.append((arrived - sent, shown - arrived, shown - sent))
+                since = index + 1
+        finally:
+            devtools.close()
+        figures["keys"] = [[t * 1000 for t in timing] for timing in timings]
         return figures
     finally:
         session.stop(browser)
@@ -233,6 +340,8 @@ def main():
     parser.add_argument("--chenglan", required=True)
     parser.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
     parser.add_argument("--mapwait", required=True, help="chenglan_bench_mapwait")
+    parser.add_argument("--paint-wait", required=True, help="paint_wait of the tests")
+    parser.add_argument("--bare", required=True, help="chenglan_bench_bare")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--events-json", help="the figures chenglan_bench_events wrote, for the table")
     parser.add_argument("--json", help="write every figure here")
@@ -243,6 +352,7 @@ def main():
     session = Session("chenglan-bench-", screen=(WIDTH, HEIGHT), grace=5)
     try:
         session.start_xvfb()
+        session.watch_paint(args.paint_wait)
         log_path = os.path.join(session.tmp, "requests.log")
         port_file = os.path.join(session.tmp, "port")
         open(log_path, "w").close()
@@ -260,23 +370,36 @@ def main():
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"):
             env.pop(name, None)
 
+        # The bare window twice: at Qt's defaults, and with Qt Quick's software renderer,
+        # which 澄览 chooses where OpenGL has no graphics card behind it.
+        bare = [("bare", {}), ("bare_software", {"QT_QUICK_BACKEND": "software"})]
         # One run of each first, not counted: the files they read are then in the page cache.
         print("warm-up run of each (not counted)", flush=True)
         run_chenglan(session, args, log, env, 99)
         run_chromium(session, args, log, env, 99)
-        ours, theirs = [], []
-        for run in range(args.runs):  # interleaved, so a slow patch of the machine hits both
+        for label, extra in bare:
+            run_bare(session, args, log, env, 99, label, extra)
+        ours, theirs, bares = [], [], {label: [] for label, _ in bare}
+        for run in range(args.runs):  # interleaved, so a slow patch of the machine hits all
             ours.append(run_chenglan(session, args, log, env, run))
             theirs.append(run_chromium(session, args, log, env, run))
+            for label, extra in bare:
+                bares[label].append(run_bare(session, args, log, env, run, label, extra))
             o, t = ours[-1], theirs[-1]
+            key_paint = lambda f: statistics.median(k[1] for k in f["keys"])
             print(f"run {run + 1}: 澄览 mapped {o['mapped_ms']:.0f} ms, request {o['request_ms']:.0f} ms, "
-                  f"keystroke->request {o['keystroke_to_request_ms']:.1f} ms (typing took {o['typing_ms']:.1f} ms; "
-                  f"one key {o['single_key_to_request_ms']:.1f} ms), "
-                  f"tree RSS {o['mem_start']['rss'] / 2**20:.0f} -> {o['mem_searches']['rss'] / 2**20:.0f} MiB "
-                  f"in {o['mem_start']['processes']}->{o['mem_searches']['processes']} processes | "
+                  f"painted {o['painted_ms']:.0f} ms, "
+                  f"keystroke->request {o['keystroke_to_request_ms']:.1f} ms (typing took {o['typing_ms']:.1f} ms), "
+                  f"one key: request->painted {key_paint(o):.0f} ms, "
+                  f"tree PSS {o['mem_start']['pss'] / 2**20:.0f} -> {o['mem_searches']['pss'] / 2**20:.0f} -> "
+                  f"{o['mem_searches2']['pss'] / 2**20:.0f} MiB "
+                  f"in {o['mem_start']['processes']}->{o['mem_searches2']['processes']} processes | "
                   f"Chromium mapped {t['mapped_ms']:.0f} ms, request {t['request_ms']:.0f} ms "
-                  f"(first for the host {t['first_host_ms']:.0f} ms), tree RSS {t['mem_start']['rss'] / 2**20:.0f} MiB "
-                  f"in {t['mem_start']['processes']} processes", flush=True)
+                  f"(first for the host {t['first_host_ms']:.0f} ms), painted {t['painted_ms']:.0f} ms, "
+                  f"navigation: request->painted {key_paint(t):.0f} ms, "
+                  f"tree PSS {t['mem_start']['pss'] / 2**20:.0f} MiB in {t['mem_start']['processes']} processes | "
+                  + ", ".join(f"{label} painted {bares[label][-1]['painted_ms']:.0f} ms, request->painted "
+                              f"{key_paint(bares[label][-1]):.0f} ms" for label, _ in bare), flush=True)
     except KeyboardInterrupt:
         print("browser_bench: interrupted; stopping everything it started", file=sys.stderr)
         return 130
@@ -291,7 +414,26 @@ def main():
     finally:
         session.close()
 
+    def keys(runs, i):  # every single key (or navigation) of every run, pooled
+        return [k[i] for f in runs for k in f["keys"]]
+
+    def per_run_ratio(a, b, i):  # the ratio of the two runs' medians, run by run
+        return [statistics.median(k[i] for k in x["keys"]) / statistics.median(k[i] for k in y["keys"])
+                for x, y in zip(a, b)]
+
     figures = {
+        "chenglan_painted_ms": stats([o["painted_ms"] for o in ours]),
+        "chromium_painted_ms": stats([t["painted_ms"] for t in theirs]),
+        "ratio_painted": stats([o["painted_ms"] / t["painted_ms"] for o, t in zip(ours, theirs)]),
+        "chenglan_key_request_ms": stats(keys(ours, 0)),
+        "chenglan_key_request_painted_ms": stats(keys(ours, 1)),
+        "chenglan_key_painted_ms": stats(keys(ours, 2)),
+        "chromium_navigate_request_ms": stats(keys(theirs, 0)),
+        "chromium_navigate_request_painted_ms": stats(keys(theirs, 1)),
+        "chromium_navigate_painted_ms": stats(keys(theirs, 2)),
+        "ratio_request_painted": stats(per_run_ratio(ours, theirs, 1)),
+        "chenglan_pss_searches2_mib": stats([o["mem_searches2"]["pss"] / 2**20 for o in ours]),
+        "ratio_pss_start": stats([o["mem_start"]["pss"] / t["mem_start"]["pss"] for o, t in zip(ours, theirs)]),
         "chenglan_mapped_ms": stats([o["mapped_ms"] for o in ours]),
         "chenglan_request_ms": stats([o["request_ms"] for o in ours]),
         "chromium_mapped_ms": stats([t["mapped_ms"] for t in theirs]),
@@ -300,7 +442,6 @@ def main():
         "ratio_mapped": stats([o["mapped_ms"] / t["mapped_ms"] for o, t in zip(ours, theirs)]),
         "ratio_request": stats([o["request_ms"] / t["request_ms"] for o, t in zip(ours, theirs)]),
         "keystroke_to_request_ms": stats([o["keystroke_to_request_ms"] for o in ours]),
-        "single_key_to_request_ms": stats([o["single_key_to_request_ms"] for o in ours]),
         "chenglan_rss_start_mib": stats([o["mem_start"]["rss"] / 2**20 for o in ours]),
         "chenglan_rss_searches_mib": stats([o["mem_searches"]["rss"] / 2**20 for o in ours]),
         "chromium_rss_start_mib": stats([t["mem_start"]["rss"] / 2**20 for t in theirs]),
@@ -308,6 +449,14 @@ def main():
         "chenglan_pss_searches_mib": stats([o["mem_searches"]["pss"] / 2**20 for o in ours]),
         "chromium_pss_start_mib": stats([t["mem_start"]["pss"] / 2**20 for t in theirs]),
     }
+    for label, runs in bares.items():
+        figures[f"{label}_request_ms"] = stats([b["request_ms"] for b in runs])
+        figures[f"{label}_painted_ms"] = stats([b["painted_ms"] for b in runs])
+        figures[f"{label}_key_request_ms"] = stats(keys(runs, 0))
+        figures[f"{label}_key_request_painted_ms"] = stats(keys(runs, 1))
+        figures[f"{label}_key_painted_ms"] = stats(keys(runs, 2))
+        figures[f"{label}_pss_start_mib"] = stats([b["mem_start"]["pss"] / 2**20 for b in runs])
+        figures[f"ratio_{label}_request_painted"] = stats(per_run_ratio(runs, theirs, 1))
     events = {}
     if args.events_json:
         with open(args.events_json) as f:
@@ -326,14 +475,34 @@ def print_table(f, events, runs):
         cells = [fmt.format(s["median"]), fmt.format(s["min"]), fmt.format(s["max"])]
         rows.append((name, *(c + unit for c in cells), target, "" if met is None else ("yes" if met else "NO")))
 
-    row("澄览: start -> window mapped", f["chenglan_mapped_ms"], " ms", "<= 300 ms",
-        f["chenglan_mapped_ms"]["median"] <= 300, "{:.0f}")
+    row("澄览: start -> window mapped", f["chenglan_mapped_ms"], " ms", "<= 150 ms",
+        f["chenglan_mapped_ms"]["median"] <= 150, "{:.0f}")
     row("澄览: start -> start page request", f["chenglan_request_ms"], " ms", fmt="{:.0f}")
     row("Chromium: start -> window mapped", f["chromium_mapped_ms"], " ms", fmt="{:.0f}")
     row("Chromium: start -> start page request", f["chromium_request_ms"], " ms", fmt="{:.0f}")
     row("ratio 澄览/Chromium: window mapped", f["ratio_mapped"], "", fmt="{:.2f}")
     row("ratio 澄览/Chromium: start page request", f["ratio_request"], "", "<= 1.0",
         f["ratio_request"]["median"] <= 1.0, "{:.2f}")
+    row("澄览: start -> start page painted", f["chenglan_painted_ms"], " ms", fmt="{:.0f}")
+    row("Chromium: start -> start page painted", f["chromium_painted_ms"], " ms", fmt="{:.0f}")
+    row("ratio 澄览/Chromium: start page painted", f["ratio_painted"], "", "<= 1.0",
+        f["ratio_painted"]["median"] <= 1.0, "{:.2f}")
+    row(f"澄览: live search, keystroke -> request ({KEYS} keys a run)", f["chenglan_key_request_ms"], " ms",
+        fmt="{:.1f}")
+    row("澄览: live search, request -> painted", f["chenglan_key_request_painted_ms"], " ms", fmt="{:.0f}")
+    row("澄览: live search, keystroke -> painted", f["chenglan_key_painted_ms"], " ms", fmt="{:.0f}")
+    row("Chromium: Page.navigate -> request", f["chromium_navigate_request_ms"], " ms", fmt="{:.1f}")
+    row("Chromium: request -> painted", f["chromium_navigate_request_painted_ms"], " ms", fmt="{:.0f}")
+    row("Chromium: Page.navigate -> painted", f["chromium_navigate_painted_ms"], " ms", fmt="{:.0f}")
+    row("ratio 澄览/Chromium: request -> painted", f["ratio_request_painted"], "", "<= 1.2",
+        f["ratio_request_painted"]["median"] <= 1.2, "{:.2f}")
+    for label, name in (("bare", "bare Qt WebEngine window"), ("bare_software", "bare window, Qt Quick software")):
+        row(f"{name}: start -> start page painted", f[f"{label}_painted_ms"], " ms", fmt="{:.0f}")
+        row(f"{name}: keystroke -> request", f[f"{label}_key_request_ms"], " ms", fmt="{:.1f}")
+        row(f"{name}: request -> painted", f[f"{label}_key_request_painted_ms"], " ms", fmt="{:.0f}")
+        row(f"{name}: keystroke -> painted", f[f"{label}_key_painted_ms"], " ms", fmt="{:.0f}")
+        row(f"ratio {name}/Chromium: request -> painted", f[f"ratio_{label}_request_painted"], "", fmt="{:.2f}")
+        row(f"{name}: tree PSS after start page", f[f"{label}_pss_start_mib"], " MiB", fmt="{:.0f}")
     if events:
         row("keystroke via widgets (10,000)", events["keystroke_widgets"]["us_per_event"], " us", fmt="{:.2f}")
         row("keystroke, handler alone (10,000)", events["keystroke_handler"]["us_per_event"], " us", "< 5 us",
@@ -347,7 +516,6 @@ def print_table(f, events, runs):
             row(f"RSS growth per 1,000 {name}", {k: growth[k] / 1024 for k in ("median", "min", "max")}, " KiB",
                 "<= 4 KiB (1 page)", growth["median"] <= 4096, "{:+.1f}")
     row("keystroke -> request (20 chars, --delay 0)", f["keystroke_to_request_ms"], " ms", fmt="{:.1f}")
-    row("keystroke -> request (1 key after idle)", f["single_key_to_request_ms"], " ms", fmt="{:.1f}")
     chromium = f["chromium_rss_start_mib"]["median"]
     row("澄览 tree RSS after start page", f["chenglan_rss_start_mib"], " MiB", "<= Chromium's",
         f["chenglan_rss_start_mib"]["median"] <= chromium, "{:.0f}")
@@ -356,7 +524,13 @@ def print_table(f, events, runs):
     row("Chromium tree RSS after start page", f["chromium_rss_start_mib"], " MiB", fmt="{:.0f}")
     row("澄览 tree PSS after start page", f["chenglan_pss_start_mib"], " MiB", fmt="{:.0f}")
     row(f"澄览 tree PSS after {SEARCHES} searches", f["chenglan_pss_searches_mib"], " MiB", fmt="{:.0f}")
+    # Levelled off: the second hundred searches add less than a twentieth.
+    row(f"澄览 tree PSS after {2 * SEARCHES} searches", f["chenglan_pss_searches2_mib"], " MiB",
+        f"<= {SEARCHES} searches' + 5 %",
+        f["chenglan_pss_searches2_mib"]["median"] <= 1.05 * f["chenglan_pss_searches_mib"]["median"], "{:.0f}")
     row("Chromium tree PSS after start page", f["chromium_pss_start_mib"], " MiB", fmt="{:.0f}")
+    row("ratio 澄览/Chromium: tree PSS after start page", f["ratio_pss_start"], "", "<= 0.8",
+        f["ratio_pss_start"]["median"] <= 0.8, "{:.2f}")
 
     def width(text):  # CJK characters take two columns
         return sum(2 if ord(c) > 0x2e80 else 1 for c in text)
@@ -366,7 +540,8 @@ def print_table(f, events, runs):
     line = lambda r: "  ".join(c + " " * (w - width(c)) if i == 0 else c.rjust(w) if i < 4 else c.ljust(w)
                                for i, (c, w) in enumerate(zip(r, widths))).rstrip()
     print()
-    print(f"Medians of {runs} runs each (澄览 and Chromium interleaved, one warm-up run of each not counted)")
+    print(f"Medians of {runs} runs each (澄览, Chromium and the bare windows interleaved, one warm-up run of each "
+          f"not counted); live-search figures pool {KEYS} keys (navigations) a run, ratios are run by run")
     print(line(header))
     print("  ".join("-" * w for w in widths))
     for r in rows:
@@ -375,6 +550,9 @@ def print_table(f, events, runs):
           "xcb client listening on the root window (microsecond clock). Request: stamped by the local server on arrival.")
     print("Via widgets: QTest key/mouse events, then the event loop turned once (repaints included); handler alone: the "
           "program's handler called directly. RSS growth: /proc/self/statm, 5 batches after a warm-up.")
+    print(f"Painted: the pixel at {PAGE_PIXEL[0]},{PAGE_PIXEL[1]} of the screen takes the page's background colour, "
+          "read from the X server about every millisecond (paint_wait). Keystroke: xdotool has sent the key and "
+          "returned. Chromium navigates through DevTools (Page.navigate) to the addresses 澄览 searches.")
     print("Tree memory: every process of the program's session (web engine helpers included), from /proc/*/smaps_rollup.")
     print("Chromium asks for https://v.baidu.com first (a refused CONNECT), then falls back to http; "
           f"its first request for the host comes at {f['chromium_first_host_ms']['median']:.0f} ms (median).")

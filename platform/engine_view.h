@@ -20,6 +20,7 @@ class EngineView {
 struct EngineSettings {
     int fontPixels;             // the pages' default text size
     const char* acceptLanguage; // the languages pages are asked in, best first
+    bool softwareComposition;   // Qt Quick draws the view in software, not through OpenGL
 };
 
 // The module's one entry point: a view inside `parent`, with its browser duties.

@@ -1,5 +1,6 @@
 #include "platform/web_pane.h"
 
+#include "platform/composition.h"
 #include "platform/engine_view.h"
 #include "platform/form_window.h"
 #include "platform/language.h"
@@ -77,11 +78,14 @@ WebPane::WebPane(QWidget* parent, const Text& startAddress, int fontSize)
     // The window leaves Esc to the page while the pane has the focus.
     frame->setProperty(EscapeHandledInside, true);
     frame->firstShown = [this] { engine(); };
-    // On a desktop the view composes through OpenGL, and a window that starts without
-    // it is torn down and mapped anew when the view arrives; this stand-in asks for it
-    // from the start. (Headless platforms have no such windows and refuse it.)
+    // Where the view composes through OpenGL, a window that starts without it is torn
+    // down and mapped anew when the view arrives; this stand-in asks for it from the
+    // start. (Headless platforms have no such windows and refuse it.) A view that
+    // composes in software needs none, and the stand-in would put the whole window
+    // through OpenGL for nothing.
     const QString platform = QGuiApplication::platformName();
-    if (QOpenGLContext::globalShareContext() && (platform == u"xcb" || platform.startsWith(u"wayland")))
+    if (viewComposition() == Composition::OpenGL && QOpenGLContext::globalShareContext() &&
+        (platform == u"xcb" || platform.startsWith(u"wayland")))
         (new QOpenGLWidget(frame))->hide();
     if (!startAddress.empty())
         setUrl(startAddress);
@@ -104,7 +108,8 @@ EngineView* WebPane::engine()
     if (engine_ || !frame_)
         return engine_.get();
     const std::string acceptLanguage = acceptLanguageFor(userLocale());
-    engine_.reset(loadEngineModule()(frame_, {FontPixels[fontSize_], acceptLanguage.c_str()}));
+    engine_.reset(loadEngineModule()(
+        frame_, {FontPixels[fontSize_], acceptLanguage.c_str(), viewComposition() == Composition::Software}));
     QWidget* view = engine_->widget();
     view->setGeometry(frame_->rect());
     frame_->setFocusProxy(view);

@@ -12,7 +12,7 @@ for wanted in "$@"; do
     case "$wanted" in
     --test) packages+=(python3 xvfb xdotool x11-utils wmctrl openbox xfwm4 dbus-daemon dpkg-dev file lintian appstream
         desktop-file-utils) ;;
-    --bench) packages+=(python3 xvfb xdotool x11-utils chromium) ;;
+    --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;
     esac

@@ -20,6 +20,7 @@
 #include "platform/pane/sign_in.h"
 
 #include <QPointer>
+#include <QQuickWindow>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <memory>
@@ -119,6 +120,10 @@ class PaneEngineView : public EngineView {
 extern "C" Q_DECL_EXPORT chenglan::EngineView*
 chenglan_make_engine_view(QWidget* parent, const chenglan::EngineSettings& settings)
 {
+    // Before the first view: Qt Quick takes its renderer once, and the engine then
+    // hands it frames drawn in software.
+    if (settings.softwareComposition)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return new chenglan::PaneEngineView(parent, settings);
 }
 

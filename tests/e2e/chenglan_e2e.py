@@ -33,6 +33,7 @@ BUTTON_BAR_TOP, BAR_HEIGHT = 24, 24
 BUTTONS = ["百度", "谷歌", "雅虎", "网易", "搜狐", "SOSO搜搜", "微软", "中搜", "新浪", "百度文库", "文档搜索", "百度国学", "谷歌学术"]
 KEYWORD_BOX_CENTRE = (UNIT + 5 * UNIT // 2, 12)
 TOPIC_LIST_LEFT = 7 * UNIT  # 组合框1, "博览群书"
+PANE_BACKGROUND = (WIDTH // 2, HEIGHT - 200)  # in the window: the page's background, away from its text
 
 EXPECTED = endpoints.Expected(endpoints.hosts())  # --hosts may name the build's own table
 
@@ -265,6 +266,16 @@ def run(chenglan, wm, map_watch, paint_wait):
             raise Failure(f"the main window is maximised: {session.states(main)}")
         checked.append(f"main window's outer frame at 0,0 size {WIDTH}x{HEIGHT} when mapped, not maximised")
 
+        # The web view arrives after the map without the window being made anew: once
+        # the start page is on the screen, the window mapped then is still the only one.
+        if session.painted(*PANE_BACKGROUND, pages.colour_of(start_page.split(" ", 1)[1]), window=main) is None:
+            raise Failure("the start page was never shown in the pane")
+        maps = [line.split()[1] for line in session.output("maps").splitlines() if line.startswith("mapped ")]
+        if maps != [session.top_level(main)]:
+            raise Failure(f"top-level windows mapped by the time the start page was shown: {maps}, "
+                          f"want only the main window's {session.top_level(main)}")
+        checked.append("the start page shown in the pane, the window mapped at the start still the only one")
+
         # c. Each keystroke in the keyword box (focused at start) searches at once.
         session.focus(main)
         session.x("xdotool", "type", "a")
@@ -316,8 +327,7 @@ def run(chenglan, wm, map_watch, paint_wait):
         # The page asked for last must be in place first: an Esc that reaches the page
         # being replaced goes with it, as in any browser.
         pane_centre = (WIDTH // 2, HEIGHT // 2)
-        pane_corner = (WIDTH // 2, HEIGHT - 200)  # the page's background, away from its text
-        if session.painted(*pane_corner, pages.colour_of(final.split(" ", 1)[1]), window=main) is None:
+        if session.painted(*PANE_BACKGROUND, pages.colour_of(final.split(" ", 1)[1]), window=main) is None:
             raise Failure(f"the page for {final!r} was never shown in the pane")
         session.click(*pane_centre, window=main)
         escape_then_no("the pane")
