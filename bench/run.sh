@@ -2,7 +2,8 @@
 # Builds 澄览 in Release with the benchmark programs and prints its figures:
 # start-up and paint beside a plain Chromium and a bare Qt WebEngine window,
 # keystroke and button cost, keystroke to request and to the page on the screen,
-# and memory. Figures only, no verdict on the exit code. Takes a few minutes.
+# memory, and pages that misbehave (a hung page, a window storm). Figures only, no
+# verdict on the exit code. Takes a few minutes.
 #   bench/run.sh [--runs N]      N runs of each start-up figure (default 5, at least 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ fi
 scripts/install-deps.sh --bench
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCHENGLAN_BENCH=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" --target chenglan chenglan_bench_events chenglan_bench_mapwait \
-    chenglan_bench_bare paint_wait
+    chenglan_bench_bare paint_wait chenglan_bench_hostile
 
 out=$(mktemp -d -t chenglan-bench-XXXXXX)
 trap 'rm -rf "$out"' EXIT
@@ -32,3 +33,12 @@ timeout --foreground $((300 + 120 * runs)) python3 bench/browser_bench.py --chen
     --mapwait build-bench/bench/chenglan_bench_mapwait --paint-wait build-bench/tests/support/paint_wait \
     --bare build-bench/bench/chenglan_bench_bare --runs "$runs" \
     --events-json "$out/events.json" --json "build-bench/bench-figures.json"
+
+echo
+echo "== pages that misbehave, offscreen through the recording proxy: a search leaving a hung page, and a window storm"
+for args in "hang $runs" "storm" "storm --let"; do
+    # shellcheck disable=SC2086 # the arguments split on purpose
+    QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 timeout --foreground 600 \
+        python3 tests/support/with_recording_server.py -- build-bench/bench/chenglan_bench_hostile $args 2>/dev/null |
+        grep '^{' || echo "chenglan_bench_hostile $args failed"
+done

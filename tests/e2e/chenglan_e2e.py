@@ -176,7 +176,7 @@ def browser_duties(session, main, log, previous, final):
     session.click(WIDTH * 3 // 4, HEIGHT // 2, window=main)
     full = wait_until("the page's full screen window", lambda: session.find_window("test page"))
     wait_until("the full screen window to cover the screen", lambda: session.geometry(full) == SCREEN)
-    if session.painted(WIDTH // 2, 4, colour) is None:
+    if session.painted(WIDTH // 4, 4, colour) is None:  # clear of the click target and its outline
         raise Failure("the page in full screen does not cover the top of the screen")
     session.focus(full)
     session.x("xdotool", "key", "Escape")
