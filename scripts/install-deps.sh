@@ -6,7 +6,7 @@
 #   install-deps.sh --package  also what making the Debian package needs
 set -euo pipefail
 
-packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxcb1-dev qt6-translations-l10n
+packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev libgl-dev libxcb1-dev qt6-translations-l10n
     fonts-noto-cjk)
 for wanted in "$@"; do
     case "$wanted" in
