@@ -27,8 +27,11 @@ class TestWebFaults : public QObject {
     {
         const QString mode = qEnvironmentVariable("RECORDING_MODE");
         QVERIFY2(mode == u"garbage" || mode == u"unreachable", "run through with_recording_server.py");
-        speakChinese();                  // as the program's toolkit does before the engine starts
-        ScriptedPaneQuestions questions; // the engine takes garbage for a file to save: not saved
+        speakChinese(); // as the program's toolkit does before the engine starts
+        // The engine takes garbage for a file to save, and may say so even after the
+        // window below is gone: answered (not saved) for as long as the process runs.
+        static auto* const questions = new ScriptedPaneQuestions;
+        Q_UNUSED(questions);
         CurrentKeyword keyword;
         WebPane* pane = nullptr;
         const auto window = loadMainWindow(keyword, [&](QWidget* parent) {

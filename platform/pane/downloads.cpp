@@ -3,7 +3,7 @@
 #include "platform/pane/download_window.h"
 #include "platform/pane/pane_questions.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <algorithm>
 
 namespace chenglan {
@@ -49,12 +48,17 @@ class Downloads : public QObject {
     // dropped. So the question is asked here, in a modal dialog.
     void requested(Request* download)
     {
+        if (quitting_) // the user is leaving: no new question, nothing new on disk
+            return download->cancel();
         if (const auto known = downloads_.constFind(download->id());
             known != downloads_.cend() && known->running())
             return restarted(download, *known);
         downloads_.removeIf([](QHash<quint32, Tracked>::iterator entry) { return !entry->running(); });
-        QWidget* owner = QWebEngineView::forPage(download->page()); // null for some
-        const QString path = chooseTarget(*download, owner);        // other downloads may come meanwhile
+        // The questions belong to the window the user is in. Not to the download's page:
+        // the engine may report a download after its page is gone, and Qt 6.4's page()
+        // then reads through a null pointer.
+        QWidget* owner = QApplication::activeWindow();
+        const QString path = chooseTarget(*download, owner); // other downloads may come meanwhile
         if (path.isEmpty())
             return download->cancel();
         auto* window = new DownloadWindow(path);
@@ -123,6 +127,7 @@ class Downloads : public QObject {
     // of the files; then no partial file is left, whatever the engine managed.
     void endAll()
     {
+        quitting_ = true;
         for (const Tracked& known : std::as_const(downloads_))
             if (known.running())
                 known.request->cancel();
@@ -141,6 +146,7 @@ class Downloads : public QObject {
     }
 
     QHash<quint32, Tracked> downloads_;
+    bool quitting_ = false;
 };
 } // namespace
 
