@@ -1,8 +1,8 @@
 #include "app/lifecycle.h"
 
-#include "platform/form.h"
-#include "platform/message_box.h"
-#include "platform/skin.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/message_box.h"
+#include "platform/toolkit/skin.h"
 #include "search/current_keyword.h"
 
 namespace chenglan {

@@ -1,6 +1,6 @@
 #include "app/main_window_loader.h"
-#include "platform/toolkit.h"
-#include "platform/web_pane.h"
+#include "platform/pane/web_pane.h"
+#include "platform/toolkit/toolkit.h"
 #include "search/address.h"
 #include "search/current_keyword.h"
 

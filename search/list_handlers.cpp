@@ -1,6 +1,6 @@
 #include "search/list_handlers.h"
 
-#include "platform/form.h"
+#include "platform/toolkit/form.h"
 #include "search/address.h"
 #include "search/current_keyword.h"
 #include "search/navigate.h"

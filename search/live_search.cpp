@@ -1,6 +1,6 @@
 #include "search/live_search.h"
 
-#include "platform/form.h"
+#include "platform/toolkit/form.h"
 #include "search/current_keyword.h"
 #include "search/navigate.h"
 #include "search/search_buttons.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/html_viewer.h"
-#include "platform/text.h"
+#include "platform/pane/html_viewer.h"
+#include "platform/toolkit/text.h"
 
 namespace chenglan {
 

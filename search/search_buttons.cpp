@@ -1,6 +1,6 @@
 #include "search/search_buttons.h"
 
-#include "platform/form.h"
+#include "platform/toolkit/form.h"
 #include "search/current_keyword.h"
 #include "search/navigate.h"
 

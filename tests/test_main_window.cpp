@@ -1,6 +1,6 @@
 #include "app/main_window_loader.h"
-#include "platform/text_codec.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/text_codec.h"
+#include "platform/toolkit/toolkit.h"
 #include "search/current_keyword.h"
 #include "support/loaded_window.h"
 #include "support/scripted_message_box.h"

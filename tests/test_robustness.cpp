@@ -1,4 +1,4 @@
-#include "platform/text_codec.h"
+#include "platform/toolkit/text_codec.h"
 #include "support/expected_addresses.h"
 #include "support/loaded_window.h"
 #include "support/typing.h"

@@ -1,5 +1,5 @@
 #include "app/main_window_loader.h"
-#include "platform/text_codec.h"
+#include "platform/toolkit/text_codec.h"
 #include "search/current_keyword.h"
 #include "support/expected_addresses.h"
 #include "support/loaded_window.h"

@@ -1,4 +1,4 @@
-#include "platform/text_codec.h"
+#include "platform/toolkit/text_codec.h"
 #include "search/address.h"
 #include "search/current_keyword.h"
 #include "search/search_engine_table.h"

@@ -1,6 +1,6 @@
 #include "window/big_search_box_mode.h"
 
-#include "platform/form.h"
+#include "platform/toolkit/form.h"
 
 namespace chenglan {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/form_definition.h"
+#include "platform/toolkit/form_definition.h"
 
 #include <array>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/geometry.h"
+#include "platform/toolkit/geometry.h"
 
 #include <array>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "window/layout_handler.h"
 
-#include "platform/form.h"
+#include "platform/toolkit/form.h"
 #include "window/layout.h"
 
 namespace chenglan {

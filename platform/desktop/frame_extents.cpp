@@ -1,4 +1,4 @@
-#include "platform/frame_extents.h"
+#include "platform/desktop/frame_extents.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "platform/start_position.h"
+#include "platform/desktop/start_position.h"
 
-#include "platform/frame_extents.h"
+#include "platform/desktop/frame_extents.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

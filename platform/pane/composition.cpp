@@ -1,4 +1,4 @@
-#include "platform/composition.h"
+#include "platform/pane/composition.h"
 
 #include <QByteArray>
 #include <QOffscreenSurface>

@@ -1,9 +1,9 @@
 // The web engine's side of the browser pane, built as a module that the program
 // loads once its window is shown. The view's duties are listed where it is made;
 // each lives in a file of its own beside this one.
-#include "platform/engine_view.h"
 #include "platform/pane/browser_keys.h"
 #include "platform/pane/downloads.h"
+#include "platform/pane/engine_view.h"
 #include "platform/pane/escape_handover.h"
 #include "platform/pane/find_in_page.h"
 #include "platform/pane/full_screen.h"

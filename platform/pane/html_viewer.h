@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/text.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/text.h"
 
 namespace chenglan {
 

@@ -1,11 +1,11 @@
-#include "platform/web_pane.h"
+#include "platform/pane/web_pane.h"
 
-#include "platform/composition.h"
-#include "platform/engine_view.h"
-#include "platform/form_window.h"
-#include "platform/language.h"
-#include "platform/text_codec.h"
-#include "platform/toolkit.h"
+#include "platform/pane/composition.h"
+#include "platform/pane/engine_view.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/language.h"
+#include "platform/toolkit/text_codec.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <QGuiApplication>
 #include <QLibrary>

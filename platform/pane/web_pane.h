@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/form.h"
-#include "platform/html_viewer.h"
+#include "platform/pane/html_viewer.h"
+#include "platform/toolkit/form.h"
 
 #include <QPointer>
 #include <QUrl>

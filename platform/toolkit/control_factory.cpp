@@ -1,4 +1,4 @@
-#include "platform/control_factory.h"
+#include "platform/toolkit/control_factory.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/form_definition.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/form_definition.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "platform/controls.h"
+#include "platform/toolkit/controls.h"
 
-#include "platform/event_dispatch.h"
-#include "platform/text_codec.h"
+#include "platform/toolkit/event_dispatch.h"
+#include "platform/toolkit/text_codec.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

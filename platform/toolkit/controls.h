@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/geometry.h"
-#include "platform/text.h"
+#include "platform/toolkit/geometry.h"
+#include "platform/toolkit/text.h"
 
 #include <functional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/event_dispatch.h"
+#include "platform/toolkit/event_dispatch.h"
 
 #include <QPointer>
 #include <QWidget>

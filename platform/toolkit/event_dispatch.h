@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/controls.h"
+#include "platform/toolkit/controls.h"
 
 class QWidget;
 

@@ -1,9 +1,9 @@
-#include "platform/form.h"
+#include "platform/toolkit/form.h"
 
-#include "platform/control_factory.h"
-#include "platform/form_window.h"
-#include "platform/start_position.h"
-#include "platform/toolkit.h"
+#include "platform/desktop/start_position.h"
+#include "platform/toolkit/control_factory.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

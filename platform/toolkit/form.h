@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/form_definition.h"
-#include "platform/html_viewer.h"
+#include "platform/pane/html_viewer.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/form_definition.h"
 
 #include <functional>
 #include <memory>

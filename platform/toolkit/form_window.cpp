@@ -1,4 +1,4 @@
-#include "platform/form_window.h"
+#include "platform/toolkit/form_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "platform/language.h"
+#include "platform/toolkit/language.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
-#include "platform/message_box.h"
+#include "platform/toolkit/message_box.h"
 
-#include "platform/text_codec.h"
+#include "platform/toolkit/text_codec.h"
 
 #include <QMessageBox>
 #include <utility>

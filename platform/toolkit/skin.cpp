@@ -1,4 +1,4 @@
-#include "platform/skin.h"
+#include "platform/toolkit/skin.h"
 
 #include <QApplication>
 #include <QColor>

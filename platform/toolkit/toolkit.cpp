@@ -1,8 +1,8 @@
-#include "platform/toolkit.h"
+#include "platform/toolkit/toolkit.h"
 
-#include "platform/language.h"
-#include "platform/message_box.h"
-#include "platform/text_codec.h"
+#include "platform/toolkit/language.h"
+#include "platform/toolkit/message_box.h"
+#include "platform/toolkit/text_codec.h"
 
 #include <QApplication>
 #include <chrono>

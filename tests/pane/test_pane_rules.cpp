@@ -1,4 +1,5 @@
 #include "platform/pane/browser_keys.h"
+#include "platform/pane/composition.h"
 #include "platform/pane/download_window.h"
 #include "platform/pane/permissions.h"
 
@@ -10,12 +11,29 @@ using namespace chenglan;
 
 Q_DECLARE_METATYPE(chenglan::BrowserKey)
 
-// The browser pane's rules that need no engine: its keys, the zoom steps, and what its
-// windows say.
+// The browser pane's rules that need no engine: how it reaches the screen, its keys,
+// the zoom steps, and what its windows say.
 class TestPaneRules : public QObject {
     Q_OBJECT
 
   private slots:
+    void viewDrawsInSoftwareWithoutAGraphicsCard()
+    {
+        const QByteArray none;
+        QCOMPARE(compositionFor("llvmpipe (LLVM 15.0.6, 256 bits)", none), Composition::Software);
+        QCOMPARE(compositionFor("softpipe", none), Composition::Software);
+        QCOMPARE(compositionFor("Software Rasterizer", none), Composition::Software);
+        QCOMPARE(compositionFor("Google SwiftShader", none), Composition::Software);
+        QCOMPARE(compositionFor(none, none), Composition::Software); // no OpenGL at all
+        QCOMPARE(compositionFor("Mesa Intel(R) UHD Graphics 620 (KBL GT2)", none), Composition::OpenGL);
+        QCOMPARE(compositionFor("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", none), Composition::OpenGL);
+        QCOMPARE(compositionFor("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", none),
+                 Composition::OpenGL);
+        // The environment's choice wins either way.
+        QCOMPARE(compositionFor("llvmpipe (LLVM 15.0.6, 256 bits)", "rhi"), Composition::OpenGL);
+        QCOMPARE(compositionFor("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", "software"), Composition::Software);
+    }
+
     void browserKeys_data()
     {
         QTest::addColumn<QKeyCombination>("key");

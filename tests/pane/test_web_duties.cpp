@@ -1,5 +1,5 @@
-#include "platform/language.h"
-#include "platform/text_codec.h"
+#include "platform/toolkit/language.h"
+#include "platform/toolkit/text_codec.h"
 #include "support/pane_window.h"
 #include "support/recording_log.h"
 #include "support/scripted_questions.h"

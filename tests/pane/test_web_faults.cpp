@@ -1,6 +1,6 @@
 #include "app/main_window_loader.h"
-#include "platform/language.h"
-#include "platform/web_pane.h"
+#include "platform/pane/web_pane.h"
+#include "platform/toolkit/language.h"
 #include "search/address.h"
 #include "search/current_keyword.h"
 #include "support/event_loop_waits.h"

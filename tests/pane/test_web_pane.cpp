@@ -1,6 +1,6 @@
-#include "platform/language.h"
-#include "platform/text_codec.h"
-#include "platform/web_pane.h"
+#include "platform/pane/web_pane.h"
+#include "platform/toolkit/language.h"
+#include "platform/toolkit/text_codec.h"
 #include "support/pane_window.h"
 #include "support/recording_log.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text.h"
+#include "platform/toolkit/text.h"
 #include "search/endpoint_host.h"
 
 #include <array>

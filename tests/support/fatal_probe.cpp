@@ -1,9 +1,9 @@
 // Meets a fatal toolkit error on purpose (a missing control) and prints the error box
 // it would show, for the test that checks the exit code and the message.
-#include "platform/form.h"
-#include "platform/message_box.h"
-#include "platform/text_codec.h"
-#include "platform/toolkit.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/message_box.h"
+#include "platform/toolkit/text_codec.h"
+#include "platform/toolkit/toolkit.h"
 
 #include <QApplication>
 #include <cstdio>

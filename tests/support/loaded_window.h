@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/form.h"
+#include "platform/toolkit/form.h"
 #include "search/current_keyword.h"
 #include "support/recording_pane.h"
 

@@ -1,8 +1,8 @@
 #include "support/pane_window.h"
 
 #include "app/main_window_loader.h"
-#include "platform/text_codec.h"
-#include "platform/web_pane.h"
+#include "platform/pane/web_pane.h"
+#include "platform/toolkit/text_codec.h"
 
 #include <QApplication>
 #include <QLineEdit>

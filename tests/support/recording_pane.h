@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/html_viewer.h"
+#include "platform/pane/html_viewer.h"
 
 #include <QWidget>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/message_box.h"
+#include "platform/toolkit/message_box.h"
 
 #include <deque>
 #include <vector>

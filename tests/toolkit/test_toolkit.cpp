@@ -1,9 +1,8 @@
-#include "platform/composition.h"
-#include "platform/controls.h"
-#include "platform/language.h"
-#include "platform/message_box.h"
-#include "platform/skin.h"
-#include "platform/text_codec.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/language.h"
+#include "platform/toolkit/message_box.h"
+#include "platform/toolkit/skin.h"
+#include "platform/toolkit/text_codec.h"
 #include "support/typing.h"
 
 #include <QAbstractItemView>
@@ -19,28 +18,11 @@ using namespace chenglan;
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
-class TestPlatform : public QObject {
+class TestToolkit : public QObject {
     Q_OBJECT
 
   private slots:
     void initTestCase() { speakChinese(); } // as the program's toolkit does at its start
-
-    void viewDrawsInSoftwareWithoutAGraphicsCard()
-    {
-        const QByteArray none;
-        QCOMPARE(compositionFor("llvmpipe (LLVM 15.0.6, 256 bits)", none), Composition::Software);
-        QCOMPARE(compositionFor("softpipe", none), Composition::Software);
-        QCOMPARE(compositionFor("Software Rasterizer", none), Composition::Software);
-        QCOMPARE(compositionFor("Google SwiftShader", none), Composition::Software);
-        QCOMPARE(compositionFor(none, none), Composition::Software); // no OpenGL at all
-        QCOMPARE(compositionFor("Mesa Intel(R) UHD Graphics 620 (KBL GT2)", none), Composition::OpenGL);
-        QCOMPARE(compositionFor("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", none), Composition::OpenGL);
-        QCOMPARE(compositionFor("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", none),
-                 Composition::OpenGL);
-        // The environment's choice wins either way.
-        QCOMPARE(compositionFor("llvmpipe (LLVM 15.0.6, 256 bits)", "rhi"), Composition::OpenGL);
-        QCOMPARE(compositionFor("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", "software"), Composition::Software);
-    }
 
     void programWriteRaisesTextChangedOnceBeforeReturning()
     {
@@ -242,5 +224,5 @@ class TestPlatform : public QObject {
     }
 };
 
-QTEST_MAIN(TestPlatform)
-#include "test_platform.moc"
+QTEST_MAIN(TestToolkit)
+#include "test_toolkit.moc"
