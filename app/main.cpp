@@ -1,4 +1,5 @@
 #include "app/main_window_loader.h"
+#include "platform/desktop/display_check.h"
 #include "platform/pane/web_pane.h"
 #include "platform/toolkit/toolkit.h"
 #include "search/address.h"

@@ -11,10 +11,6 @@ class QApplication;
 
 namespace chenglan {
 
-// Whether a window can be shown at all; otherwise why not, in one line. Asked before
-// the toolkit starts, since Qt aborts with a trace when it finds no display.
-bool displayAvailable(std::string& whyNot);
-
 // The window toolkit, started once before the first window and ended after the last.
 // From its start a failed allocation is a fatal error.
 class Toolkit {
