@@ -5,9 +5,9 @@
 
 namespace chenglan {
 
-ProgramNavigation::Mark ProgramNavigation::now() const
+HistoryMark HistoryMark::of(const QWebEnginePage& page)
 {
-    QWebEngineHistory* history = page_.history();
+    QWebEngineHistory* history = page.history();
     const QWebEngineHistoryItem current = history->currentItem();
     return {history->currentItemIndex(), history->count(), current.url(), current.lastVisited()};
 }
@@ -15,14 +15,14 @@ ProgramNavigation::Mark ProgramNavigation::now() const
 void ProgramNavigation::load(const QUrl& url)
 {
     target_ = url;
-    mark_ = now();
+    mark_ = HistoryMark::of(page_);
     sawLoading_ = false;
     page_.setUrl(url);
 }
 
 bool ProgramNavigation::uncommitted() const
 {
-    return mark_ && now() == *mark_;
+    return mark_ && HistoryMark::of(page_) == *mark_;
 }
 
 bool ProgramNavigation::open() const
