@@ -18,6 +18,7 @@
 #include "platform/pane/printing.h"
 #include "platform/pane/program_navigation.h"
 #include "platform/pane/sign_in.h"
+#include "platform/pane/tls_first.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -28,10 +29,15 @@
 namespace chenglan {
 
 namespace {
+// The duties of a page that the program's navigations tell before they start.
+struct NavigatedDuties {
+    PageDialogs* dialogs; // the page's
+    TlsFirst* tlsFirst;   // the page's
+};
+
 // What every view of the program does wherever its page shows: the pane's, and those of
-// the windows its pages open. Returns the page's dialogs, which the program's
-// navigations answer.
-PageDialogs* pageDuties(PaneView& view, const ProgramNavigation& navigation)
+// the windows its pages open.
+NavigatedDuties pageDuties(PaneView& view, const ProgramNavigation& navigation)
 {
     auto& page = static_cast<PanePage&>(*view.page());
     saveDownloadsWhereAsked(*page.profile());
@@ -40,7 +46,7 @@ PageDialogs* pageDuties(PaneView& view, const ProgramNavigation& navigation)
     signInWhenAsked(page, view);
     askBeforeGrantingFeatures(page, view);
     printWhenPagesAsk(view);
-    return new PageDialogs(view, page, &navigation);
+    return {new PageDialogs(view, page, &navigation), new TlsFirst(page)};
 }
 
 // What a browser key does in the pane.
@@ -85,7 +91,7 @@ class PaneEngineView : public EngineView {
         page_->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, settings.fontPixels);
         page_->profile()->setHttpAcceptLanguage(QString::fromLatin1(settings.acceptLanguage));
 
-        dialogs_ = pageDuties(*view_, *navigation_);
+        duties_ = pageDuties(*view_, *navigation_);
         guard_ = new HungPageGuard(*page_, *navigation_);
         // As Esc elsewhere in the window: a close request.
         handOverUnusedEscape(*page_, [view = view_.data()] { view->window()->close(); });
@@ -100,8 +106,9 @@ class PaneEngineView : public EngineView {
 
     void load(const QUrl& url) override
     {
-        leaveFullScreen(*page_);      // the page comes back to the pane first
-        dialogs_->navigationStarts(); // an open page dialog would hold the navigation up
+        leaveFullScreen(*page_);              // the page comes back to the pane first
+        duties_.dialogs->navigationStarts();  // an open page dialog would hold the navigation up
+        duties_.tlsFirst->navigationStarts(); // a fallback still to come is older: this one wins
         navigation_->load(url);
         guard_->watch();
     }
@@ -110,7 +117,7 @@ class PaneEngineView : public EngineView {
     QPointer<PaneView> view_;
     PanePage* page_; // the view's
     std::unique_ptr<ProgramNavigation> navigation_;
-    PageDialogs* dialogs_; // the page's
+    NavigatedDuties duties_;
     HungPageGuard* guard_; // the page's
 };
 } // namespace
