@@ -110,7 +110,7 @@ class TestWebDuties : public QObject {
             const int later = w.eval(QStringLiteral("ticks")).toInt();
             QVERIFY(
                 waitUntil([&] { return w.eval(QStringLiteral("ticks")).toInt() > later; })); // still running
-            QCOMPARE(countOf(QStringLiteral("GET ") + address), 1); // never loaded again
+            QCOMPARE(countOf(QStringLiteral("GET ") + fetched(address)), 1); // never loaded again
         }
         // The pane's own Esc is handed on as before.
         w.key(Qt::Key_Escape);
@@ -149,7 +149,8 @@ class TestWebDuties : public QObject {
         QVERIFY(w.loadAndWait(second));
         if (effect == u"forward") {
             w.view()->back();
-            QVERIFY(waitUntil([&] { return w.page()->url() == QUrl(first) && !w.page()->isLoading(); }));
+            QVERIFY(
+                waitUntil([&] { return w.page()->url() == QUrl(fetched(first)) && !w.page()->isLoading(); }));
         }
         if (effect == u"zoom 1")
             w.view()->setZoomFactor(1.5);
@@ -160,14 +161,16 @@ class TestWebDuties : public QObject {
         };
         if (effect == u"back")
             QVERIFY(waitUntil([&] {
-                return w.page()->url() == QUrl(first) && countOf(QStringLiteral("GET ") + first) == 2;
+                return w.page()->url() == QUrl(fetched(first)) &&
+                       countOf(QStringLiteral("GET ") + fetched(first)) == 2;
             }));
         else if (effect == u"forward")
             QVERIFY(waitUntil([&] {
-                return w.page()->url() == QUrl(second) && countOf(QStringLiteral("GET ") + second) == 2;
+                return w.page()->url() == QUrl(fetched(second)) &&
+                       countOf(QStringLiteral("GET ") + fetched(second)) == 2;
             }));
         else if (effect == u"reload")
-            QVERIFY(waitUntil([&] { return countOf(QStringLiteral("GET ") + second) == 2; }));
+            QVERIFY(waitUntil([&] { return countOf(QStringLiteral("GET ") + fetched(second)) == 2; }));
         else if (effect.startsWith(u"zoom"))
             QVERIFY2(waitUntil(zoomed), qPrintable(QString::number(w.view()->zoomFactor())));
         else if (effect == u"find")
@@ -195,8 +198,8 @@ class TestWebDuties : public QObject {
         letTimePass(1000);
         QVERIFY(!shownWindow(QStringLiteral("findWindow")));
         QCOMPARE(questions->printDialogs, 0);
-        QCOMPARE(countOf(QStringLiteral("GET ") + keys), 1);
-        QCOMPARE(w.page()->url(), QUrl(keys));
+        QCOMPARE(countOf(QStringLiteral("GET ") + fetched(keys)), 1);
+        QCOMPARE(w.page()->url(), QUrl(fetched(keys)));
         QCOMPARE(w.view()->zoomFactor(), 1.0);
         // Esc still goes to the page first, and on to the window when the page leaves it.
         w.key(Qt::Key_Escape);
@@ -212,9 +215,9 @@ class TestWebDuties : public QObject {
         QVERIFY(w.loadAndWait(first));
         QVERIFY(w.loadAndWait(QStringLiteral("http://keys.test/page/keys?m2")));
         w.click({200, 200}, Qt::BackButton);
-        QVERIFY(waitUntil([&] { return w.page()->url() == QUrl(first); }));
+        QVERIFY(waitUntil([&] { return w.page()->url() == QUrl(fetched(first)); }));
         w.click({200, 200}, Qt::ForwardButton);
-        QVERIFY(waitUntil([&] { return w.page()->url() != QUrl(first); }));
+        QVERIFY(waitUntil([&] { return w.page()->url() != QUrl(fetched(first)); }));
         QWidget* target = w.view()->focusProxy();
         const QPoint at(200, 200);
         QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,

@@ -38,9 +38,17 @@ QString onSearchHost(const QString& path)
     return QStringLiteral("http://%1%2").arg(live.host(), path);
 }
 
+// A host without TLS: its pages come over plain HTTP, after one attempt at TLS in the
+// whole run. A server that takes its time to answer is there: over TLS it would be taken
+// for a host that does not answer at all.
+QString onPlainHost(const QString& path)
+{
+    return QStringLiteral("http://notls-hostile.test") + path;
+}
+
 bool shown(PaneWindow& w, const QString& address, const QString& title)
 {
-    const QUrl url(address);
+    const QUrl url(fetched(address));
     return waitUntil(
         [&] { return w.page()->url() == url && w.page()->title() == title && !w.page()->isLoading(); });
 }
@@ -161,8 +169,8 @@ class TestWebHostile : public QObject {
         QTest::newRow("another site") << onSearchHost(QStringLiteral("/hang-shown")) << "hanging"
                                       << QStringLiteral("http://elsewhere.test/v?word=c") << "test page";
         // The server answers long after the renderer was ended: one request, no second.
-        QTest::newRow("a slow server") << onSearchHost(QStringLiteral("/hang-shown")) << "hanging"
-                                       << onSearchHost(QStringLiteral("/slow?ms=3000")) << "slow";
+        QTest::newRow("a slow server") << onPlainHost(QStringLiteral("/hang-shown")) << "hanging"
+                                       << onPlainHost(QStringLiteral("/slow?ms=3000")) << "slow";
     }
 
     void aSearchLeavingAHungPageShowsItsPage()
@@ -189,21 +197,23 @@ class TestWebHostile : public QObject {
         // A navigation that died with the renderer is asked for again; one still waiting
         // for its server is not.
         if (nextTitle == u"slow")
-            QCOMPARE(countOf(QStringLiteral("GET ") + next), 1);
+            QCOMPARE(countOf(QStringLiteral("GET ") + fetched(next)), 1);
     }
 
     void aSlowServerIsNotAHungPage()
     {
         PaneWindow w;
-        QVERIFY(w.loadAndWait(onSearchHost(QStringLiteral("/v?word=before"))));
+        const QString before = onPlainHost(QStringLiteral("/v?word=before"));
+        w.load(before);
+        QVERIFY(shown(w, before, QStringLiteral("test page")));
         const qint64 renderer = w.page()->renderProcessPid();
         QSignalSpy ended(w.page(), &QWebEnginePage::renderProcessTerminated);
-        const QString slow = onSearchHost(QStringLiteral("/slow?ms=5000")); // five deadlines
+        const QString slow = onPlainHost(QStringLiteral("/slow?ms=5000")); // five deadlines
         w.load(slow);
         QVERIFY(shown(w, slow, QStringLiteral("slow")));
         QVERIFY(ended.isEmpty());
         QCOMPARE(w.page()->renderProcessPid(), renderer);
-        QCOMPARE(countOf(QStringLiteral("GET ") + slow), 1);
+        QCOMPARE(countOf(QStringLiteral("GET ") + fetched(slow)), 1);
     }
 
     void aPageThatHangsAfterItsOwnCommitIsLeftAlone()
@@ -217,7 +227,7 @@ class TestWebHostile : public QObject {
         QVERIFY(waitUntil([&] { return w.page()->title() == u"hang-load"; }));
         letTimePass(3000); // three of the renderer's deadlines
         QVERIFY(ended.isEmpty());
-        QCOMPARE(countOf(QStringLiteral("GET ") + hung), 1);
+        QCOMPARE(countOf(QStringLiteral("GET ") + fetched(hung)), 1);
     }
 
     void typingOverAHungPageEndsItOnce()
@@ -317,8 +327,8 @@ class TestWebHostile : public QObject {
         PaneWindow w;
         QVERIFY(w.activate());
         const QString alerts = QStringLiteral("http://dialogs.test/alert-loop");
-        const QString typed = q(expected::liveSearch("ab"));
-        const QString clicked = q(expected::searchAddress("百度", "ab"));
+        const QString typed = fetched(q(expected::liveSearch("ab")));
+        const QString clicked = fetched(q(expected::searchAddress("百度", "ab")));
         QWidget* baidu = w.control("百度");
         Play play;
         QVERIFY2(play.run(
@@ -369,7 +379,7 @@ class TestWebHostile : public QObject {
                           }},
                          {"a search",
                           [&] {
-                              w.load(typed);
+                              w.load(q(expected::liveSearch("ab")));
                               return true;
                           }},
                          {"its page, no dialog left",
@@ -455,7 +465,7 @@ class TestWebHostile : public QObject {
                            {"its page shown in a new renderer",
                             [&] {
                                 return !dialogIn(w) && w.page()->title() == u"test page" &&
-                                       w.page()->url() == QUrl(next);
+                                       w.page()->url() == QUrl(fetched(next));
                             }}},
                           escapeAll(w)),
                  qPrintable(play.failed));
@@ -523,7 +533,7 @@ class TestWebHostile : public QObject {
         Play play;
         QVERIFY2(play.run({{"the search's page, no question",
                             [&] {
-                                return !dialogIn(w) && w.page()->url() == QUrl(searched) &&
+                                return !dialogIn(w) && w.page()->url() == QUrl(fetched(searched)) &&
                                        w.page()->title() == u"test page";
                             }}},
                           escapeAll(w)),
@@ -575,7 +585,7 @@ class TestWebHostile : public QObject {
                            {"the link's page",
                             [&] {
                                 return w.page()->url() ==
-                                           QUrl(QStringLiteral("http://dialogs.test/v?word=away")) &&
+                                           QUrl(QStringLiteral("https://dialogs.test/v?word=away")) &&
                                        w.page()->title() == u"test page";
                             }}},
                           escapeAll(w)),
