@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QWebEngineSettings>
 #include <QWidget>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAbstractListModel>
+#include <QWebEngineDesktopMediaRequest>
+#endif
 
 namespace chenglan {
 
@@ -76,6 +80,17 @@ void askBeforeGrantingFeatures(QWebEnginePage& page, QWidget& dialogParent)
                              permission.grant();
                          else
                              permission.deny();
+                     });
+    // Qt 6.8 asks which screen or window to share before it asks whether to share at
+    // all, and shares nothing unless one is chosen. The whole first screen, as Qt 6.4
+    // shares; the question that follows decides.
+    QObject::connect(&page, &QWebEnginePage::desktopMediaRequested, &page,
+                     [](const QWebEngineDesktopMediaRequest& request) {
+                         QAbstractListModel* screens = request.screensModel();
+                         if (screens && screens->rowCount() > 0)
+                             request.selectScreen(screens->index(0));
+                         else
+                             request.cancel();
                      });
 #else
     QObject::connect(&page, &QWebEnginePage::featurePermissionRequested, &page,

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Runs a command with the web engine's traffic routed to a local recording server.
 
-Usage: with_recording_server.py [--garbage | --unreachable] -- command [args...]
+Usage: with_recording_server.py [--garbage | --unreachable] [--screen] -- command [args...]
 
 Starts recording_server.py on a free port of 127.0.0.1 and runs the command with
 QTWEBENGINE_CHROMIUM_FLAGS pointing the engine at it as its proxy, the engine's
 sandbox off (the tests run as root), RECORDING_LOG naming the file where each
 request line lands and RECORDING_HEADERS the one with each request's Accept-Language.
 EXTRA_CHROMIUM_FLAGS, if set, adds to the engine's flags (a test's fake devices).
+With --screen the engine also gets an X screen to share (an Xvfb under openbox, in
+DISPLAY) while Qt itself stays on the platform the test chose: Qt 6.8's engine offers a
+page's request to share the screen only where it finds one.
 Returns the command's exit code and stops the server.
 """
 import os
@@ -18,6 +21,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import x_session  # noqa: E402
 
 
 def engine_environment(port, tmp, mode):
@@ -71,7 +76,16 @@ def main():
             env = engine_environment(port, tmp, "garbage" if garbage else "pages")
             env["RECORDING_LOG"] = log
             env["RECORDING_HEADERS"] = headers
-            return subprocess.call(command, env=env)
+            if "--screen" not in options:
+                return subprocess.call(command, env=env)
+            screen = x_session.Session("chenglan-screen-")
+            try:
+                screen.start_xvfb()
+                screen.start_window_manager("openbox")
+                env["DISPLAY"] = screen.display
+                return subprocess.call(command, env=env)
+            finally:
+                screen.close()
         finally:
             server.terminate()
             server.wait()
