@@ -32,6 +32,10 @@ sys.path.insert(0, os.path.join(HERE, "support"))
 import endpoints  # noqa: E402
 
 HOSTS = os.path.join(SOURCE, "search", "endpoint_hosts.def")  # package.sh builds with it
+# AppStream 0.16 (Debian 12) does not know <developer> yet, which AppStream 1.0
+# (Debian 13) asks every component for; the older validator notes it as an unknown tag.
+ACCEPTED_APPSTREAM_INFOS = {"unknown-tag developer"}
+
 TOOLS = ["dpkg-deb", "lintian", "appstreamcli", "desktop-file-validate"]
 START_WAIT = 60  # seconds; a module that fails to load leaves the program at its error box
 
@@ -94,7 +98,10 @@ def check_metadata(root, version, failures):
         failures.append(f"want one metainfo file and chenglan.desktop; found {metainfo}, {desktop}")
         return
     validated = run(["appstreamcli", "validate", "--no-net", "--strict", metainfo[0]])
-    if validated.returncode != 0:
+    issues = [line for line in validated.stdout.splitlines() if re.match(r"[EWIP]: ", line)]
+    unaccepted = [line for line in issues if line.rsplit(": ", 1)[-1] not in ACCEPTED_APPSTREAM_INFOS
+                  or not line.startswith("I: ")]
+    if validated.returncode != 0 and (unaccepted or not issues):
         failures.append(f"appstreamcli validate:\n{validated.stdout}{validated.stderr}")
     else:
         print(f"  ok  appstreamcli validate {os.path.basename(metainfo[0])}")

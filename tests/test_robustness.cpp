@@ -235,19 +235,28 @@ class TestRobustness : public QObject {
             if (b < 0x80)
                 QCOMPARE(toText(decoded), one);
         }
-        int kept = 0;
+        int kept = 0, oneWay = 0;
         for (int lead = 0x81; lead <= 0xFE; ++lead)
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 if (trail == 0x7F)
                     continue;
                 const Text pair{char(lead), char(trail)};
                 const QString decoded = fromText(pair);
-                if (decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter) {
-                    QCOMPARE(toText(decoded), pair);
+                if (decoded.size() != 1 || decoded[0] == QChar::ReplacementCharacter)
+                    continue;
+                const Text back = toText(decoded);
+                if (back == pair) {
                     ++kept;
+                } else {
+                    // GB18030-2022's tables (ICU 73 and later, Debian 13) decode a few
+                    // user-defined pairs one way only, to a character with bytes of its
+                    // own (A3A0 to U+3000, which is A1A1); that character still survives.
+                    QCOMPARE(fromText(back), decoded);
+                    ++oneWay;
                 }
             }
         QVERIFY(kept > 21000); // GBK holds 21,886 characters
+        QVERIFY(oneWay < 100);
     }
 };
 

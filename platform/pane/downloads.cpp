@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <algorithm>
 
 namespace chenglan {
@@ -25,7 +26,25 @@ QString partialPathOf(const QString& path)
     return path + QStringLiteral(".download");
 }
 
+// The window whose page started the download, where its questions belong; the window
+// the user is in where the page is gone. The engine may report a download after its
+// page is gone, and Qt 6.4's page() then reads through a null pointer: there the
+// questions always go to the window the user is in.
+QWidget* ownerOf(const Request& download)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (QWebEnginePage* page = download.page())
+        if (QWidget* view = QWebEngineView::forPage(page))
+            return view->window();
+#else
+    Q_UNUSED(download);
+#endif
+    return QApplication::activeWindow();
+}
+
 class Downloads : public QObject {
+    Q_OBJECT
+
   public:
     explicit Downloads(QWebEngineProfile& profile) : QObject(&profile)
     {
@@ -54,10 +73,7 @@ class Downloads : public QObject {
             known != downloads_.cend() && known->running())
             return restarted(download, *known);
         downloads_.removeIf([](QHash<quint32, Tracked>::iterator entry) { return !entry->running(); });
-        // The questions belong to the window the user is in. Not to the download's page:
-        // the engine may report a download after its page is gone, and Qt 6.4's page()
-        // then reads through a null pointer.
-        QWidget* owner = QApplication::activeWindow();
+        QWidget* owner = ownerOf(*download);
         const QString path = chooseTarget(*download, owner); // other downloads may come meanwhile
         if (path.isEmpty())
             return download->cancel();
@@ -157,3 +173,5 @@ void saveDownloadsWhereAsked(QWebEngineProfile& profile)
 }
 
 } // namespace chenglan
+
+#include "downloads.moc"

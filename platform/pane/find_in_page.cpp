@@ -15,6 +15,8 @@ namespace chenglan {
 
 namespace {
 class FindWindow : public QWidget {
+    Q_OBJECT
+
   public:
     explicit FindWindow(QWebEngineView& view) : QWidget(view.window(), Qt::Tool), page_(view.page())
     {
@@ -135,3 +137,5 @@ void findInPage(QWebEngineView& view)
 }
 
 } // namespace chenglan
+
+#include "find_in_page.moc"

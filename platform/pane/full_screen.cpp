@@ -73,6 +73,8 @@ class FullScreenWindow : public QWidget {
 
 // The page's: found through it, and gone with it.
 class FullScreen : public QObject {
+    Q_OBJECT
+
   public:
     explicit FullScreen(QWebEngineView& pane) : QObject(pane.page()), pane_(&pane)
     {
@@ -127,3 +129,5 @@ void leaveFullScreen(QWebEnginePage& page)
 }
 
 } // namespace chenglan
+
+#include "full_screen.moc"

@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QWebEngineSettings>
 #include <QWidget>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAbstractListModel>
+#include <QWebEngineDesktopMediaRequest>
+#endif
 
 namespace chenglan {
 
@@ -17,7 +21,7 @@ QHash<QPair<QString, int>, bool>& answersGiven()
     return answers;
 }
 
-bool granted(QWidget* parent, const QUrl& origin, QWebEnginePage::Feature feature)
+bool granted(QWidget* parent, const QUrl& origin, PageFeature feature)
 {
     const auto key = qMakePair(origin.toString(), int(feature));
     if (const auto known = answersGiven().constFind(key); known != answersGiven().cend())
@@ -32,25 +36,34 @@ bool granted(QWidget* parent, const QUrl& origin, QWebEnginePage::Feature featur
 }
 } // namespace
 
-QString featureText(QWebEnginePage::Feature feature)
+QString featureText(PageFeature feature)
 {
+    using enum PageFeature;
     switch (feature) {
-    case QWebEnginePage::Notifications:
+    case Notifications:
         return QStringLiteral("向你显示通知");
-    case QWebEnginePage::Geolocation:
+    case Geolocation:
         return QStringLiteral("获取你的位置");
-    case QWebEnginePage::MediaAudioCapture:
+    case MediaAudioCapture:
         return QStringLiteral("使用你的麦克风");
-    case QWebEnginePage::MediaVideoCapture:
+    case MediaVideoCapture:
         return QStringLiteral("使用你的摄像头");
-    case QWebEnginePage::MediaAudioVideoCapture:
+    case MediaAudioVideoCapture:
         return QStringLiteral("使用你的摄像头和麦克风");
-    case QWebEnginePage::MouseLock:
+    case MouseLock:
         return QStringLiteral("锁定鼠标指针");
-    case QWebEnginePage::DesktopVideoCapture:
+    case DesktopVideoCapture:
         return QStringLiteral("共享你的屏幕");
-    case QWebEnginePage::DesktopAudioVideoCapture:
+    case DesktopAudioVideoCapture:
         return QStringLiteral("共享你的屏幕和声音");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    case ClipboardReadWrite:
+        return QStringLiteral("读取和修改你的剪贴板");
+    case LocalFontsAccess:
+        return QStringLiteral("使用你电脑上安装的字体");
+    case Unsupported:
+        break;
+#endif
     }
     return QStringLiteral("使用一项功能（%1）").arg(int(feature));
 }
@@ -59,14 +72,35 @@ void askBeforeGrantingFeatures(QWebEnginePage& page, QWidget& dialogParent)
 {
     // Off by default, and then the engine refuses the screen without asking.
     page.settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
-    QObject::connect(
-        &page, &QWebEnginePage::featurePermissionRequested, &page,
-        [&page, parent = QPointer(&dialogParent)](const QUrl& origin, QWebEnginePage::Feature feature) {
-            page.setFeaturePermission(origin, feature,
-                                      granted(parent, origin, feature)
-                                          ? QWebEnginePage::PermissionGrantedByUser
-                                          : QWebEnginePage::PermissionDeniedByUser);
-        });
+    const QPointer<QWidget> parent(&dialogParent);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QObject::connect(&page, &QWebEnginePage::permissionRequested, &page,
+                     [parent](const QWebEnginePermission& permission) {
+                         if (granted(parent, permission.origin(), permission.permissionType()))
+                             permission.grant();
+                         else
+                             permission.deny();
+                     });
+    // Qt 6.8 asks which screen or window to share before it asks whether to share at
+    // all, and shares nothing unless one is chosen. The whole first screen, as Qt 6.4
+    // shares; the question that follows decides.
+    QObject::connect(&page, &QWebEnginePage::desktopMediaRequested, &page,
+                     [](const QWebEngineDesktopMediaRequest& request) {
+                         QAbstractListModel* screens = request.screensModel();
+                         if (screens && screens->rowCount() > 0)
+                             request.selectScreen(screens->index(0));
+                         else
+                             request.cancel();
+                     });
+#else
+    QObject::connect(&page, &QWebEnginePage::featurePermissionRequested, &page,
+                     [&page, parent](const QUrl& origin, QWebEnginePage::Feature feature) {
+                         page.setFeaturePermission(origin, feature,
+                                                   granted(parent, origin, feature)
+                                                       ? QWebEnginePage::PermissionGrantedByUser
+                                                       : QWebEnginePage::PermissionDeniedByUser);
+                     });
+#endif
 }
 
 } // namespace chenglan

@@ -10,6 +10,8 @@ namespace chenglan {
 namespace {
 // Keeps the printer until the job ends, after print() has returned.
 class PrintJob : public QObject {
+    Q_OBJECT
+
   public:
     explicit PrintJob(QWebEngineView& view) : QObject(&view), view_(view)
     {
@@ -60,3 +62,5 @@ void printWhenPagesAsk(QWebEngineView& view)
 }
 
 } // namespace chenglan
+
+#include "printing.moc"

@@ -142,13 +142,17 @@ class TestPaneRules : public QObject {
     void everyFeatureHasAQuestionOfItsOwn()
     {
         QSet<QString> texts;
-        const QMetaEnum features = QMetaEnum::fromType<QWebEnginePage::Feature>();
+        const QMetaEnum features = QMetaEnum::fromType<PageFeature>();
+        int asked = 0;
         for (int i = 0; i < features.keyCount(); ++i) {
-            const QString text = featureText(QWebEnginePage::Feature(features.value(i)));
+            if (qstrcmp(features.key(i), "Unsupported") == 0) // Qt 6.8's kind the engine never asks
+                continue;
+            const QString text = featureText(PageFeature(features.value(i)));
             QVERIFY2(!text.contains(u'（'), features.key(i)); // not the fallback
             texts.insert(text);
+            ++asked;
         }
-        QCOMPARE(texts.size(), features.keyCount());
+        QCOMPARE(texts.size(), asked);
     }
 };
 

@@ -411,6 +411,34 @@ class TestWebDuties : public QObject {
             [&] { return w.eval(QStringLiteral("String(shared)")).toString() == u"NotAllowedError"; }));
         QCOMPARE(questions->yesNoAsked.size(), 5);
         QVERIFY(questions->yesNoAsked[4].text.contains(u"共享你的屏幕"));
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // The kinds Qt 6.8 adds are asked like the rest, each once, and No holds: the
+        // clipboard is refused, and the fonts come as an empty list.
+        struct Added {
+            const char* call;
+            const char* wants;
+            const char* outcome; // what the page gets: an error's name, or how much it read
+        };
+        const Added added[] = {
+            {"navigator.clipboard.readText()", "读取和修改你的剪贴板", "NotAllowedError"},
+            {"window.queryLocalFonts()", "使用你电脑上安装的字体", "0"},
+        };
+        for (const Added& kind : added) {
+            for (int time = 0; time < 2; ++time) {
+                w.eval(
+                    QStringLiteral("window.outcome = undefined; document.onclick = function () { %1"
+                                   ".then(got => outcome = String(got.length), e => outcome = e.name); }; 0")
+                        .arg(QString::fromLatin1(kind.call)));
+                w.click({200, 200}); // both need a user's gesture
+                QVERIFY(waitUntil(
+                    [&] { return w.eval(QStringLiteral("typeof outcome")).toString() == u"string"; }));
+                QCOMPARE(w.eval(QStringLiteral("outcome")).toString(), QString::fromLatin1(kind.outcome));
+            }
+            QVERIFY(questions->yesNoAsked.last().text.contains(QString::fromUtf8(kind.wants)));
+        }
+        QCOMPARE(questions->yesNoAsked.size(), 7);
+#endif
     }
 
     // --- Windows that pages open -------------------------------------------------------

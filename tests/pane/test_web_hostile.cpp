@@ -327,9 +327,15 @@ class TestWebHostile : public QObject {
         PaneWindow w;
         QVERIFY(w.activate());
         const QString alerts = QStringLiteral("http://dialogs.test/alert-loop");
-        const QString typed = fetched(q(expected::liveSearch("ab")));
-        const QString clicked = fetched(q(expected::searchAddress("百度", "ab")));
-        QWidget* baidu = w.control("百度");
+        const QString typed = q(expected::liveSearch("ab"));
+        // Another service than the live search's, so that its request is the button's alone.
+        const QString clicked = q(expected::searchAddress("谷歌", "ab"));
+        QWidget* google = w.control("谷歌");
+        // The search's own page, loaded: the address alone is the page's at once, loaded or not.
+        auto shows = [&](const QString& address) {
+            return w.page()->url() == QUrl(fetched(address)) && w.page()->title() == u"test page" &&
+                   !w.page()->isLoading() && !dialogIn(w);
+        };
         Play play;
         QVERIFY2(play.run(
                      {
@@ -346,10 +352,7 @@ class TestWebHostile : public QObject {
                               keyAt(w, Qt::Key_B);
                               return true;
                           }},
-                         {"the search's page, no dialog left",
-                          [&] {
-                              return w.page()->url() == QUrl(typed) && !w.page()->isLoading() && !dialogIn(w);
-                          }},
+                         {"the search's page, no dialog left", [&] { return shows(typed); }},
                          {"the page alerts again",
                           [&] {
                               w.load(alerts);
@@ -358,14 +361,10 @@ class TestWebHostile : public QObject {
                          {"its dialog again", [&] { return dialogIn(w); }},
                          {"a search button searches",
                           [&] {
-                              clickAt(w, baidu);
+                              clickAt(w, google);
                               return true;
                           }},
-                         {"the button's page, no dialog left",
-                          [&] {
-                              return w.page()->url() == QUrl(clicked) && !w.page()->isLoading() &&
-                                     !dialogIn(w);
-                          }},
+                         {"the button's page, no dialog left", [&] { return shows(clicked); }},
                          {"and again",
                           [&] {
                               w.load(alerts);
@@ -379,18 +378,15 @@ class TestWebHostile : public QObject {
                           }},
                          {"a search",
                           [&] {
-                              w.load(q(expected::liveSearch("ab")));
+                              w.load(typed);
                               return true;
                           }},
-                         {"its page, no dialog left",
-                          [&] {
-                              return w.page()->url() == QUrl(typed) && !w.page()->isLoading() && !dialogIn(w);
-                          }},
+                         {"its page, no dialog left", [&] { return shows(typed); }},
                      },
                      escapeAll(w)),
                  qPrintable(play.failed));
         QVERIFY(w.window()->isVisible());
-        QCOMPARE(countOf(QStringLiteral("GET ") + clicked), 1);
+        QCOMPARE(countOf(QStringLiteral("GET ") + fetched(clicked)), 1);
     }
 
     void aPageThatKeepsAskingIsOfferedSilenceUntilTheNextSearch()

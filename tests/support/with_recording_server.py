@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs a command with the web engine's traffic routed to a local recording server.
 
-Usage: with_recording_server.py [--garbage | --unreachable] -- command [args...]
+Usage: with_recording_server.py [--garbage | --unreachable] [--screen] -- command [args...]
 
 Starts recording_server.py on a free port of 127.0.0.1, speaking TLS with a test
 authority made now, and runs the command with QTWEBENGINE_CHROMIUM_FLAGS pointing the
@@ -10,6 +10,9 @@ its own whose NSS database trusts that authority, RECORDING_LOG naming the file 
 each request line lands and RECORDING_HEADERS the one with each request's
 Accept-Language.
 EXTRA_CHROMIUM_FLAGS, if set, adds to the engine's flags (a test's fake devices).
+With --screen the engine also gets an X screen to share (an Xvfb under openbox, in
+DISPLAY) while Qt itself stays on the platform the test chose: Qt 6.8's engine offers a
+page's request to share the screen only where it finds one.
 Returns the command's exit code and stops the server.
 """
 import os
@@ -22,6 +25,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import test_ca  # noqa: E402
+import x_session  # noqa: E402
 
 
 def engine_environment(port, tmp, mode):
@@ -77,7 +81,16 @@ def main():
             test_ca.trust(authority, env["HOME"])
             env["RECORDING_LOG"] = log
             env["RECORDING_HEADERS"] = headers
-            return subprocess.call(command, env=env)
+            if "--screen" not in options:
+                return subprocess.call(command, env=env)
+            screen = x_session.Session("chenglan-screen-")
+            try:
+                screen.start_xvfb()
+                screen.start_window_manager("openbox")
+                env["DISPLAY"] = screen.display
+                return subprocess.call(command, env=env)
+            finally:
+                screen.close()
         finally:
             server.terminate()
             server.wait()
