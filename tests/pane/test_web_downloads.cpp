@@ -242,14 +242,15 @@ class TestWebDownloads : public QObject {
             return questions->proposedSaves.size() <= 2 ? target : QString();
         };
         QVERIFY(w.loadAndWait(Links));
-        w.load(QStringLiteral("http://dl.test/attach/same.bin?size=4000000&delay=0.05"));
+        // Long enough to be running when the second asks, short enough for TLS on a loaded machine.
+        w.load(QStringLiteral("http://dl.test/attach/same.bin?size=2000000&delay=0.05"));
         QVERIFY(waitUntil([&] { return QFile::exists(target + QStringLiteral(".download")); }));
         w.load(QStringLiteral("http://dl.test/attach/same.bin?size=10"));
         QVERIFY(waitUntil([&] { return questions->told.size() == 1; }));
         QCOMPARE(questions->told[0].text, QStringLiteral("“same.bin”正在下载中，请换一个文件名。"));
         QVERIFY(
             waitUntil([&] { return questions->proposedSaves.size() == 3; })); // asked again, then given up
-        QVERIFY(waitUntil([&] { return contentsOf(target) == pattern(4000000); }));
+        QVERIFY(waitUntil([&] { return contentsOf(target) == pattern(2000000); }));
     }
 
     void theContextMenuSavesTheSameWay_data()

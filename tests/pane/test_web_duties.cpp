@@ -331,10 +331,16 @@ class TestWebDuties : public QObject {
             << QStringLiteral("网站 site-two.test 要求输入用户名和密码。\n领域：chenglan test")
             << QStringLiteral("需要登录"); // the server's own page
         // In this order: the engine keeps a proxy's credentials for the rest of the process.
+        // Over plain HTTP the proxy's own page shows; a tunnel it refuses shows the engine's,
+        // and means no plain HTTP instead, which the proxy would refuse as well.
         QTest::newRow("the proxy, 取消")
-            << "http://proxied.test/proxyauth/cancelled" << false
+            << "http://notls-proxied.test/proxyauth/cancelled" << false
             << QStringLiteral("代理服务器 127.0.0.1 要求输入用户名和密码。\n领域：chenglan proxy")
             << QStringLiteral("需要代理登录");
+        QTest::newRow("the proxy's tunnel for TLS, 取消")
+            << "http://proxied.test/proxyauth/cancelled" << false
+            << QStringLiteral("代理服务器 127.0.0.1 要求输入用户名和密码。\n领域：chenglan proxy")
+            << QStringLiteral("HTTP ERROR 407");
         QTest::newRow("the proxy, signed in")
             << "http://proxied.test/proxyauth/x" << true
             << QStringLiteral("代理服务器 127.0.0.1 要求输入用户名和密码。\n领域：chenglan proxy") << "ok";
@@ -360,7 +366,7 @@ class TestWebDuties : public QObject {
                 .toString()
                 .contains(shown);
         }));
-        QCOMPARE(questions->credentialsAsked.size(), 1);
+        QCOMPARE(questions->credentialsAsked.size(), 1); // over TLS, or plain: never both
         QCOMPARE(questions->credentialsAsked[0].text, asked);
         QVERIFY(w.page()->profile()->isOffTheRecord()); // what was entered lives in memory only
     }
