@@ -40,6 +40,8 @@ enum NetError {
 // page's: the first navigation of a window that a page opens goes out before the
 // window's page is ready, past any interceptor of that page.
 class TlsUpgrades : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+
   public:
     explicit TlsUpgrades(QWebEngineProfile& profile) : QWebEngineUrlRequestInterceptor(&profile)
     {
@@ -49,9 +51,9 @@ class TlsUpgrades : public QWebEngineUrlRequestInterceptor {
 
     static TlsUpgrades& of(QWebEngineProfile& profile)
     {
-        QObject* made =
-            profile.findChild<QObject*>(QStringLiteral("tlsUpgrades"), Qt::FindDirectChildrenOnly);
-        return made ? *static_cast<TlsUpgrades*>(made) : *new TlsUpgrades(profile);
+        auto* made =
+            profile.findChild<TlsUpgrades*>(QStringLiteral("tlsUpgrades"), Qt::FindDirectChildrenOnly);
+        return made ? *made : *new TlsUpgrades(profile);
     }
 
     void interceptRequest(QWebEngineUrlRequestInfo& request) override
@@ -236,3 +238,5 @@ void TlsFirst::deadlinePassed()
 }
 
 } // namespace chenglan
+
+#include "tls_first.moc"
