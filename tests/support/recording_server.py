@@ -157,6 +157,13 @@ def tls_fault(host):
     return next((fault for prefix, fault in TLS_FAULTS.items() if label.startswith(prefix)), None)
 
 
+def fetched(address):
+    """An http:// address as the pane fetches it from this server (with --ca), and shows
+    it: over TLS, as https://, from every host but those named after a fault of TLS."""
+    host = urllib.parse.urlsplit(address).hostname
+    return address if tls_fault(host) else "https://" + address[len("http://"):]
+
+
 USER, PASSWORD = "user", "password"
 PROXY_USER, PROXY_PASSWORD = "proxyuser", "proxypass"
 MIME = {
