@@ -21,7 +21,7 @@ QUrl plainFormOf(QUrl secure)
     return secure;
 }
 
-// Chromium's network errors that say nothing about the host.
+// Chromium's network errors that attemptFailure() tells apart from the rest of their domain.
 enum NetError {
     NameNotResolved = -105,
     InternetDisconnected = -106,
