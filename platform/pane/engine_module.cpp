@@ -106,10 +106,9 @@ class PaneEngineView : public EngineView {
 
     void load(const QUrl& url) override
     {
-        leaveFullScreen(*page_);              // the page comes back to the pane first
-        duties_.dialogs->navigationStarts();  // an open page dialog would hold the navigation up
-        duties_.tlsFirst->navigationStarts(); // a fallback still to come is older: this one wins
-        navigation_->load(url);
+        leaveFullScreen(*page_);             // the page comes back to the pane first
+        duties_.dialogs->navigationStarts(); // an open page dialog would hold the navigation up
+        navigation_->load(duties_.tlsFirst->navigationStarts(url));
         guard_->watch();
     }
 

@@ -132,7 +132,18 @@ TlsFirst::TlsFirst(QWebEnginePage& page)
             [this](QWebEngineDownloadRequest* download) { answered(download->url()); });
 }
 
-void TlsFirst::navigationStarts()
+QUrl TlsFirst::navigationStarts(const QUrl& address)
+{
+    newerNavigation();
+    const QUrl secure = tlsFirstAddress(address, "GET");
+    if (secure.isEmpty() || upgrades_.plainHosts.contains(address.host()))
+        return address;
+    attempt_ = Attempt{address, secure, HistoryMark::of(page_), false};
+    deadline_.start(AnswerDeadlineMs);
+    return secure;
+}
+
+void TlsFirst::newerNavigation()
 {
     ++navigations_;
     navigation_.reset();
@@ -153,8 +164,12 @@ void TlsFirst::navigationRequested(QWebEngineNavigationRequest& request)
         return;
     const QUrl to = request.url();
     if (request.navigationType() != QWebEngineNavigationRequest::RedirectNavigation) {
-        navigationStarts();
-        navigation_ = Navigation{to, HistoryMark::of(page_)};
+        if (attempt_ && !attempt_->told && to.scheme() == u"https" && to.host() == attempt_->secure.host())
+            attempt_->secure = to,
+            attempt_->told = true;                    // the program's, its address as the engine writes it
+        else if (!attempt_ || to != attempt_->secure) // not the attempt under way, nor the same again
+            newerNavigation();
+        navigation_ = Navigation{to, attempt_ ? attempt_->mark : HistoryMark::of(page_)};
         return;
     }
     if (!navigation_)
@@ -167,7 +182,7 @@ void TlsFirst::navigationRequested(QWebEngineNavigationRequest& request)
             upgrades_.plainHosts.insert(to.host());
         endAttempt();
     } else if (to == tlsFirstAddress(from, "GET") && !upgrades_.plainHosts.contains(to.host())) {
-        attempt_ = Attempt{from, to, navigation_->mark}; // the profile's interceptor sent it over TLS
+        attempt_ = Attempt{from, to, navigation_->mark, true}; // the profile's interceptor sent it over TLS
         deadline_.start(AnswerDeadlineMs);
     }
 }
@@ -231,6 +246,10 @@ void TlsFirst::deadlinePassed()
         return deadline_.start(AnswerDeadlineMs);
     if (HistoryMark::of(page_) != attempt_->mark)
         return; // committed: the host answered, however slowly
+    // No longer under way, and nothing said: the engine drops a redirected navigation now
+    // and then, when an older one commits meanwhile. That says nothing about the host.
+    if (!page_.isLoading())
+        return endAttempt();
     const Attempt ended = *attempt_;
     endAttempt();
     upgrades_.plainHosts.insert(ended.plain.host());

@@ -35,9 +35,12 @@ class TlsFirst : public QObject {
   public:
     explicit TlsFirst(QWebEnginePage& page);
 
-    // Before each navigation the program starts in the page: a fallback still to come
-    // belongs to an older one. (The engine tells of the others, a moment later.)
-    void navigationStarts();
+    // Before each navigation the program starts in the page: the address to navigate to,
+    // over TLS first. The program's navigations go to https:// straight away, not through
+    // a redirect of http://, which the engine loses now and then when it races an older
+    // navigation's commit (as live search makes it do). A fallback still to come belongs
+    // to an older navigation. (The engine tells of the others a moment later.)
+    QUrl navigationStarts(const QUrl& address);
 
     // How long an attempt may go without an answer committed: a host that drops what
     // comes to its port 443 never answers, and the user waits meanwhile.
@@ -50,10 +53,12 @@ class TlsFirst : public QObject {
     };
     struct Attempt {
         QUrl plain;
-        QUrl secure;
+        QUrl secure;      // as the engine writes it, once it has told of the attempt
         HistoryMark mark; // the history before it
+        bool told;
     };
 
+    void newerNavigation();
     void navigationRequested(QWebEngineNavigationRequest& request);
     void answered(const QUrl& url);
     void loadingChanged(const QWebEngineLoadingInfo& loading);
