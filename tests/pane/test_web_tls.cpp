@@ -135,6 +135,21 @@ class TestWebTls : public QObject {
         QCOMPARE(requests().filter(QStringLiteral("GET http://") + hostOf(live)), QStringList());
     }
 
+    void everySearchOfAQuickRunGoesOut()
+    {
+        // Each search starts as soon as the one before has reached its server, while that
+        // one's page is on its way, as quick typing has it. Sent as a redirect of http://,
+        // now and then one was lost in the engine and never went out.
+        PaneWindow w;
+        for (int n = 0; n < 150; ++n) {
+            const QString address = QStringLiteral("http://quick-%1.test/v?word=%2").arg(n % 2).arg(n);
+            w.load(address);
+            QVERIFY2(
+                waitUntil([&] { return requests().contains(QStringLiteral("GET ") + fetched(address)); }),
+                qPrintable(address));
+        }
+    }
+
     void aHostWithoutTlsGetsThePlainRequest_data()
     {
         QTest::addColumn<QString>("host");
