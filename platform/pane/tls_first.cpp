@@ -164,11 +164,12 @@ void TlsFirst::navigationRequested(QWebEngineNavigationRequest& request)
         return;
     const QUrl to = request.url();
     if (request.navigationType() != QWebEngineNavigationRequest::RedirectNavigation) {
-        if (attempt_ && !attempt_->told && to.scheme() == u"https" && to.host() == attempt_->secure.host())
-            attempt_->secure = to,
-            attempt_->told = true;                    // the program's, its address as the engine writes it
-        else if (!attempt_ || to != attempt_->secure) // not the attempt under way, nor the same again
+        if (attempt_ && !attempt_->told && to.scheme() == u"https" && to.host() == attempt_->secure.host()) {
+            attempt_->secure = to; // the program's attempt, its address as the engine writes it
+            attempt_->told = true;
+        } else if (!attempt_ || to != attempt_->secure) { // not the attempt under way, nor the same again
             newerNavigation();
+        }
         navigation_ = Navigation{to, attempt_ ? attempt_->mark : HistoryMark::of(page_)};
         return;
     }
