@@ -5,6 +5,13 @@
 
 namespace chenglan {
 
+ProgramNavigation::ProgramNavigation(QWebEnginePage& page) : page_(page)
+{
+    // Looking at isLoading() alone can miss a short load: one that ended at once as a
+    // download, which would then count as just started, and open, for ever.
+    QObject::connect(&page, &QWebEnginePage::loadStarted, &page, [this] { sawLoading_ = true; });
+}
+
 ProgramNavigation::Mark ProgramNavigation::now() const
 {
     QWebEngineHistory* history = page_.history();

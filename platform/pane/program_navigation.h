@@ -15,7 +15,7 @@ namespace chenglan {
 // shown, the same entry with a new visit time.
 class ProgramNavigation {
   public:
-    explicit ProgramNavigation(QWebEnginePage& page) : page_(page) {}
+    explicit ProgramNavigation(QWebEnginePage& page);
 
     void load(const QUrl& url);
     const QUrl& target() const { return target_; }
