@@ -4,6 +4,7 @@
 #include "platform/pane/browser_keys.h"
 #include "platform/pane/downloads.h"
 #include "platform/pane/engine_view.h"
+#include "platform/pane/engine_waits.h"
 #include "platform/pane/escape_handover.h"
 #include "platform/pane/find_in_page.h"
 #include "platform/pane/full_screen.h"
@@ -100,8 +101,9 @@ class PaneEngineView : public EngineView {
 
     void load(const QUrl& url) override
     {
-        leaveFullScreen(*page_);      // the page comes back to the pane first
-        dialogs_->navigationStarts(); // an open page dialog would hold the navigation up
+        leaveFullScreen(*page_); // the page comes back to the pane first
+        endEngineWaits();        // an open page dialog would hold the navigation up
+        dialogs_->navigationStarts();
         navigation_->load(url);
         guard_->watch();
     }
