@@ -41,4 +41,9 @@ bool ProgramNavigation::open() const
     return page_.isLoading() || !sawLoading_;
 }
 
+bool ProgramNavigation::leftBehind(const QUrl& address) const
+{
+    return open() && (address.host() != target_.host() || address.port() != target_.port());
+}
+
 } // namespace chenglan
