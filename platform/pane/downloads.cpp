@@ -156,9 +156,7 @@ class Downloads : public QObject {
             return restarted(download, *known);
         downloads_.removeIf([](QHash<quint32, Tracked>::iterator entry) { return !entry->running(); });
         const Shown source = sourceOf(*download);
-        if (!source.view || source.navigation->leftBehind(download->url()) ||
-            !(UserInput::of(*source.page).fromTheUser(UserInput::Download) ||
-              DownloadsAlone::of(*source.page).allowed(*download, *source.view)))
+        if (!source.view || !mayAsk(*download, source))
             return download->cancel();
         const QString path = chooseTarget(*download, source.view);
         if (path.isEmpty())
@@ -168,6 +166,16 @@ class Downloads : public QObject {
         saveTo(download, path);
         window->follow(download);
         window->show();
+    }
+
+    // As browsers do: a page downloads by itself only once (see DownloadsAlone), and the
+    // page a search leaves, not at all.
+    static bool mayAsk(const Request& download, const Shown& source)
+    {
+        if (source.navigation->leftBehind(download.url()))
+            return false;
+        return UserInput::of(*source.page).fromTheUser(UserInput::Download) ||
+               DownloadsAlone::of(*source.page).allowed(download, *source.view);
     }
 
     void restarted(Request* download, const Tracked& known)
