@@ -11,12 +11,12 @@ using namespace chenglan;
 
 int main(int argc, char** argv)
 {
-    std::string whyNot;
-    if (!displayAvailable(whyNot)) {
-        std::fprintf(stderr, "chenglan: %s\n", whyNot.c_str());
+    const DisplayCheck display = checkDisplay();
+    if (!display.available) {
+        std::fprintf(stderr, "chenglan: %s\n", display.whyNot.c_str());
         return 1;
     }
-    prepareWebEngine();
+    prepareWebEngine(display.directRendering);
     Toolkit toolkit(argc, argv);
 
     CurrentKeyword keyword;

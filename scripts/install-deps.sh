@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building 澄览 needs and is not yet on this Debian 12 machine.
+# Installs what building 澄览 needs and is not yet on this Debian 13 or 12 machine.
 #   install-deps.sh          to build and run
 #   install-deps.sh --test   also what the tests need (Xvfb, xdotool, window managers, …)
 #   install-deps.sh --bench  also what the benchmark needs (Chromium, …)
 #   install-deps.sh --package  also what making the Debian package needs
+#   install-deps.sh --other-release  what making a root of the other release needs
 set -euo pipefail
 
 packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev libgl-dev libxcb1-dev qt6-translations-l10n
@@ -14,6 +15,7 @@ for wanted in "$@"; do
         desktop-file-utils) ;;
     --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium) ;;
     --package) packages+=(dpkg-dev file) ;;
+    --other-release) packages+=(debootstrap rsync util-linux) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;
     esac
 done

@@ -41,9 +41,39 @@ Composition compositionFor(const QByteArray& openGlRenderer, const QByteArray& q
     return name.isEmpty() ? Composition::Software : Composition::OpenGL;
 }
 
+std::optional<Composition> compositionBeforeToolkit(const QByteArray& quickBackend,
+                                                    std::optional<bool> directRendering)
+{
+    if (!quickBackend.isEmpty())
+        return compositionFor({}, quickBackend);
+    if (directRendering == false)
+        return Composition::Software;
+    return std::nullopt;
+}
+
+namespace {
+std::optional<Composition>& decidedEarly()
+{
+    static std::optional<Composition> decided;
+    return decided;
+}
+} // namespace
+
+void decideCompositionBeforeToolkit(std::optional<bool> directRendering)
+{
+    decidedEarly() = compositionBeforeToolkit(qgetenv("QT_QUICK_BACKEND"), directRendering);
+    // Without the graphics card the window needs no OpenGL, and Qt's X11 platform would
+    // load the software rasterizer (Mesa's, with LLVM) just to look: a tenth of a second
+    // before the window shows, and tens of MiB for the rest of the run.
+    if (decidedEarly() == Composition::Software && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 Composition viewComposition()
 {
     static const Composition chosen = [] {
+        if (decidedEarly())
+            return *decidedEarly();
         const QByteArray quickBackend = qgetenv("QT_QUICK_BACKEND");
         return compositionFor(quickBackend.isEmpty() ? openGlRenderer() : QByteArray(), quickBackend);
     }();

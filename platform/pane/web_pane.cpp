@@ -65,9 +65,11 @@ class PaneFrame : public QWidget {
 };
 } // namespace
 
-void prepareWebEngine()
+void prepareWebEngine(std::optional<bool> directRendering)
 {
+    // The engine asks for it even where it draws in software, and waits for ever without.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    decideCompositionBeforeToolkit(directRendering);
 }
 
 WebPane::WebPane(QWidget* parent, const Text& startAddress, int fontSize)

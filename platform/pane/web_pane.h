@@ -12,8 +12,9 @@ namespace chenglan {
 
 class EngineView;
 
-// Settings the web engine needs before the toolkit starts.
-void prepareWebEngine();
+// Settings the web engine needs before the toolkit starts. `directRendering`: whether
+// the X server lets programs draw on the graphics card, if the display is X.
+void prepareWebEngine(std::optional<bool> directRendering);
 
 // The browser pane over Qt WebEngine. Applies its settings, then starts loading the
 // start address. Pages may open windows of their own: each gets a top-level window

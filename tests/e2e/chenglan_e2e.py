@@ -276,6 +276,16 @@ def run(chenglan, wm, map_watch, paint_wait):
                           f"want only the main window's {session.top_level(main)}")
         checked.append("the start page shown in the pane, the window mapped at the start still the only one")
 
+        # Xvfb offers no direct rendering: the program draws in software and loads no
+        # OpenGL driver at all (Mesa's software rasterizer would cost its start-up time
+        # and memory for nothing).
+        with open(f"/proc/{program.pid}/maps") as maps_file:
+            drivers = {line.split()[-1] for line in maps_file
+                       if any(name in line for name in ("GLX_mesa", "_dri.so", "libLLVM", "libgallium"))}
+        if drivers:
+            raise Failure(f"OpenGL drivers loaded under Xvfb: {sorted(drivers)}")
+        checked.append("no OpenGL driver loaded under Xvfb")
+
         # c. Each keystroke in the keyword box (focused at start) searches at once.
         session.focus(main)
         session.x("xdotool", "type", "a")

@@ -34,6 +34,16 @@ class TestPaneRules : public QObject {
         QCOMPARE(compositionFor("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", "software"), Composition::Software);
     }
 
+    void anXServerWithoutDirectRenderingDecidesBeforeTheToolkit()
+    {
+        const std::optional<bool> unknown, direct = true, indirect = false;
+        QCOMPARE(compositionBeforeToolkit({}, indirect), Composition::Software); // Xvfb, Xvnc
+        QCOMPARE(compositionBeforeToolkit({}, direct), std::nullopt);            // OpenGL's renderer decides
+        QCOMPARE(compositionBeforeToolkit({}, unknown), std::nullopt);           // not X
+        QCOMPARE(compositionBeforeToolkit("software", direct), Composition::Software);
+        QCOMPARE(compositionBeforeToolkit("rhi", indirect), Composition::OpenGL); // the environment wins
+    }
+
     void browserKeys_data()
     {
         QTest::addColumn<QKeyCombination>("key");
