@@ -5,6 +5,13 @@
 
 namespace chenglan {
 
+ProgramNavigation::ProgramNavigation(QWebEnginePage& page) : page_(page)
+{
+    // Looking at isLoading() alone can miss a short load: one that ended at once as a
+    // download, which would then count as just started, and open, for ever.
+    QObject::connect(&page, &QWebEnginePage::loadStarted, &page, [this] { sawLoading_ = true; });
+}
+
 ProgramNavigation::Mark ProgramNavigation::now() const
 {
     QWebEngineHistory* history = page_.history();
@@ -32,6 +39,11 @@ bool ProgramNavigation::open() const
     if (page_.isLoading())
         sawLoading_ = true;
     return page_.isLoading() || !sawLoading_;
+}
+
+bool ProgramNavigation::leftBehind(const QUrl& address) const
+{
+    return open() && (address.host() != target_.host() || address.port() != target_.port());
 }
 
 } // namespace chenglan
