@@ -2,6 +2,8 @@
 
 #include "platform/pane/download_window.h"
 #include "platform/pane/pane_questions.h"
+#include "platform/pane/program_navigation.h"
+#include "platform/pane/user_input.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -9,11 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineNavigationRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <algorithm>
+#include <vector>
 
 namespace chenglan {
 
@@ -26,21 +31,85 @@ QString partialPathOf(const QString& path)
     return path + QStringLiteral(".download");
 }
 
-// The window whose page started the download, where its questions belong; the window
-// the user is in where the page is gone. The engine may report a download after its
-// page is gone, and Qt 6.4's page() then reads through a null pointer: there the
-// questions always go to the window the user is in.
-QWidget* ownerOf(const Request& download)
+QString siteOf(const QUrl& address)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (QWebEnginePage* page = download.page())
-        if (QWidget* view = QWebEngineView::forPage(page))
-            return view->window();
-#else
-    Q_UNUSED(download);
-#endif
-    return QApplication::activeWindow();
+    return address.port() > 0 ? QStringLiteral("%1:%2").arg(address.host()).arg(address.port())
+                              : address.host();
 }
+
+// What a page downloads without the user's input.
+class DownloadsAlone : public QObject {
+    Q_OBJECT
+
+  public:
+    static DownloadsAlone& of(QWebEnginePage& page)
+    {
+        if (auto* known =
+                page.findChild<DownloadsAlone*>(QStringLiteral("downloadsAlone"), Qt::FindDirectChildrenOnly))
+            return *known;
+        return *new DownloadsAlone(page);
+    }
+
+    // Whether the page may download this by itself now; asks the user when it may not.
+    bool allowed(const Request& download, QWidget& view)
+    {
+        if (!askedFor(download.url()))
+            return false;
+        const QString site = siteOf(page_.url());
+        if (sitesAllowed().contains(site) || !std::exchange(downloaded_, true))
+            return true;
+        if (!refused_ && !asking_) {
+            asking_ = true;
+            askYesNo(view,
+                     {QStringLiteral("此网页想下载多个文件"),
+                      QStringLiteral("网站 %1 想自动下载多个文件。\n是否允许？").arg(site)},
+                     this, [this, site](Reply reply) {
+                         asking_ = false;
+                         if (reply == Reply::Yes)
+                             sitesAllowed().insert(site);
+                         refused_ = reply == Reply::No;
+                     });
+        }
+        return false;
+    }
+
+  private:
+    explicit DownloadsAlone(QWebEnginePage& page) : QObject(&page), page_(page)
+    {
+        setObjectName(QStringLiteral("downloadsAlone"));
+        // In this order: the navigation that starts afresh is the first one asked for.
+        connect(&UserInput::of(page), &UserInput::navigationStarted, this, [this] {
+            sitesAskedFor_.clear();
+            downloaded_ = refused_ = false;
+        });
+        connect(
+            &page, &QWebEnginePage::navigationRequested, this,
+            [this](QWebEngineNavigationRequest& request) { sitesAskedFor_.insert(siteOf(request.url())); });
+    }
+
+    // Whether the page asked for the address: on its own site, or a site it navigated to
+    // (a frame, a redirect) since the user or the program last started a navigation in
+    // it, or data its scripts made. A download from elsewhere was started by a page that
+    // is gone (one the pane left, a window closed), and comes late.
+    bool askedFor(const QUrl& address) const
+    {
+        const QString scheme = address.scheme();
+        return scheme == u"blob" || scheme == u"data" || siteOf(address) == siteOf(page_.url()) ||
+               sitesAskedFor_.contains(siteOf(address));
+    }
+
+    static QSet<QString>& sitesAllowed()
+    {
+        static QSet<QString> sites;
+        return sites;
+    }
+
+    QWebEnginePage& page_;
+    QSet<QString> sitesAskedFor_;
+    bool downloaded_ = false; // once already
+    bool refused_ = false;    // the user said no
+    bool asking_ = false;
+};
 
 class Downloads : public QObject {
     Q_OBJECT
@@ -54,7 +123,20 @@ class Downloads : public QObject {
         connect(qApp, &QCoreApplication::aboutToQuit, this, &Downloads::endAll);
     }
 
+    void shows(QWebEngineView& view, QWebEnginePage& page, const ProgramNavigation& navigation)
+    {
+        shown_.push_back({&view, &page, &navigation});
+    }
+
   private:
+    // A page of the profile, the view that shows it, and the program's navigation, which
+    // goes with the pane's view.
+    struct Shown {
+        QPointer<QWebEngineView> view;
+        QPointer<QWebEnginePage> page;
+        const ProgramNavigation* navigation = nullptr;
+    };
+
     // Every download accepted, by the engine's id, which a restarted download keeps.
     struct Tracked {
         QPointer<Request> request;
@@ -64,7 +146,7 @@ class Downloads : public QObject {
     };
 
     // The engine wants the answer before this returns: a request not accepted here is
-    // dropped. So the question is asked here, in a modal dialog.
+    // dropped. So the question is asked here, and the engine waits for it.
     void requested(Request* download)
     {
         if (quitting_) // the user is leaving: no new question, nothing new on disk
@@ -73,8 +155,10 @@ class Downloads : public QObject {
             known != downloads_.cend() && known->running())
             return restarted(download, *known);
         downloads_.removeIf([](QHash<quint32, Tracked>::iterator entry) { return !entry->running(); });
-        QWidget* owner = ownerOf(*download);
-        const QString path = chooseTarget(*download, owner); // other downloads may come meanwhile
+        const Shown source = sourceOf(*download);
+        if (!source.view || !mayAsk(*download, source))
+            return download->cancel();
+        const QString path = chooseTarget(*download, source.view);
         if (path.isEmpty())
             return download->cancel();
         auto* window = new DownloadWindow(path);
@@ -82,6 +166,16 @@ class Downloads : public QObject {
         saveTo(download, path);
         window->follow(download);
         window->show();
+    }
+
+    // As browsers do: a page downloads by itself only once (see DownloadsAlone), and the
+    // page a search leaves, not at all.
+    static bool mayAsk(const Request& download, const Shown& source)
+    {
+        if (source.navigation->leftBehind(download.url()))
+            return false;
+        return UserInput::of(*source.page).fromTheUser(UserInput::Download) ||
+               DownloadsAlone::of(*source.page).allowed(download, *source.view);
     }
 
     void restarted(Request* download, const Tracked& known)
@@ -106,25 +200,56 @@ class Downloads : public QObject {
         download->accept();
     }
 
-    QString chooseTarget(const Request& download, QWidget* owner) const
+    // The page that started the download, and the view that shows it, where its
+    // questions belong. The engine may report a download after its page is gone, and Qt
+    // 6.4's page() then reads through a null pointer: there the download is taken for
+    // one of the page in the window the user is in, or else of the pane.
+    Shown sourceOf(const Request& download)
+    {
+        std::erase_if(shown_, [](const Shown& shown) { return !shown.view || !shown.page; });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        for (Shown shown : shown_)
+            if (shown.page == download.page()) {
+                if (QWebEngineView* view = QWebEngineView::forPage(shown.page)) // full screen, maybe
+                    shown.view = view;
+                return shown;
+            }
+#else
+        Q_UNUSED(download);
+#endif
+        for (const Shown& shown : shown_)
+            if (shown.view->window() == QApplication::activeWindow())
+                return shown;
+        return shown_.empty() ? Shown() : shown_.front();
+    }
+
+    QString chooseTarget(const Request& download, const QPointer<QWebEngineView>& view) const
     {
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         if (!QFileInfo(folder).isDir()) // made by nobody yet; we write only where the user says
             folder = QDir::homePath();
         QString proposed = QDir(folder).filePath(download.suggestedFileName());
-        for (;;) {
-            const QString path = askSaveAs(owner, proposed);
-            if (path.isEmpty())
+        while (view) {
+            const QString path = askSaveAsNow(*view, proposed);
+            if (path.isEmpty() || !view)
                 return {};
             proposed = path;
             const QFileInfo target(path);
-            if (const QString why = whyNot(target); !why.isEmpty())
-                tell(owner, {QStringLiteral("下载"), why});
-            else if (!target.exists() ||
-                     askYesNo(owner, {QStringLiteral("确认另存为"),
-                                      QStringLiteral("“%1”已存在。\n要替换它吗？").arg(target.fileName())}))
+            if (const QString why = whyNot(target); !why.isEmpty()) {
+                tell(*view, {QStringLiteral("下载"), why}); // and the dialog comes back
+                continue;
+            }
+            if (!target.exists())
                 return target.absoluteFilePath();
+            const Reply replace =
+                askYesNoNow(*view, {QStringLiteral("确认另存为"),
+                                    QStringLiteral("“%1”已存在。\n要替换它吗？").arg(target.fileName())});
+            if (replace == Reply::Yes)
+                return target.absoluteFilePath();
+            if (replace == Reply::Dismissed)
+                return {};
         }
+        return {};
     }
 
     QString whyNot(const QFileInfo& target) const
@@ -161,15 +286,20 @@ class Downloads : public QObject {
         }
     }
 
+    std::vector<Shown> shown_; // the pane's first
     QHash<quint32, Tracked> downloads_;
     bool quitting_ = false;
 };
 } // namespace
 
-void saveDownloadsWhereAsked(QWebEngineProfile& profile)
+void saveDownloadsWhereAsked(QWebEngineProfile& profile, QWebEngineView& view, QWebEnginePage& page,
+                             const ProgramNavigation& navigation)
 {
-    if (!profile.findChild<Downloads*>(QStringLiteral("downloads"), Qt::FindDirectChildrenOnly))
-        new Downloads(profile);
+    DownloadsAlone::of(page); // from the start, to know what the page asks for
+    auto* downloads = profile.findChild<Downloads*>(QStringLiteral("downloads"), Qt::FindDirectChildrenOnly);
+    if (!downloads)
+        downloads = new Downloads(profile);
+    downloads->shows(view, page, navigation);
 }
 
 } // namespace chenglan

@@ -4,6 +4,7 @@
 #include "platform/pane/browser_keys.h"
 #include "platform/pane/downloads.h"
 #include "platform/pane/engine_view.h"
+#include "platform/pane/engine_waits.h"
 #include "platform/pane/escape_handover.h"
 #include "platform/pane/find_in_page.h"
 #include "platform/pane/full_screen.h"
@@ -19,6 +20,7 @@
 #include "platform/pane/program_navigation.h"
 #include "platform/pane/sign_in.h"
 #include "platform/pane/tls_first.h"
+#include "platform/pane/user_input.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -40,12 +42,13 @@ struct NavigatedDuties {
 NavigatedDuties pageDuties(PaneView& view, const ProgramNavigation& navigation)
 {
     auto& page = static_cast<PanePage&>(*view.page());
-    saveDownloadsWhereAsked(*page.profile());
+    UserInput::of(page).watch(view);
+    saveDownloadsWhereAsked(*page.profile(), view, page, navigation);
     showPdfsInThePane(*page.settings());
     showFullScreenInAWindowOfItsOwn(view);
-    signInWhenAsked(page, view);
-    askBeforeGrantingFeatures(page, view);
-    printWhenPagesAsk(view);
+    signInWhenAsked(page, navigation);
+    askBeforeGrantingFeatures(page, navigation);
+    printWhenPagesAsk(view, page, navigation);
     return {new PageDialogs(view, page, &navigation), new TlsFirst(page)};
 }
 
@@ -106,8 +109,13 @@ class PaneEngineView : public EngineView {
 
     void load(const QUrl& url) override
     {
-        leaveFullScreen(*page_);             // the page comes back to the pane first
-        duties_.dialogs->navigationStarts(); // an open page dialog would hold the navigation up
+        leaveFullScreen(*page_); // the page comes back to the pane first
+        // What the user is asked would hold the navigation up (the engine waits for the
+        // answer), or outlive the page it asks about.
+        endEngineWaits();
+        dismissQuestions(*view_);
+        duties_.dialogs->navigationStarts();
+        UserInput::of(*page_).programNavigates();
         navigation_->load(duties_.tlsFirst->navigationStarts(url));
         guard_->watch();
     }

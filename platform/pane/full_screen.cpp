@@ -1,5 +1,7 @@
 #include "platform/pane/full_screen.h"
 
+#include "platform/pane/user_input.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QPointer>
@@ -32,6 +34,7 @@ class FullScreenWindow : public QWidget {
         connect(leave, &QAction::triggered, this, &FullScreenWindow::askToLeave);
         addAction(leave);
 
+        UserInput::of(*pane.page()).watch(*view_);
         view_->setPage(pane.page()); // the same page, still running
         // All of the pane's screen, set here too: without a window manager nobody else
         // applies the full-screen state.

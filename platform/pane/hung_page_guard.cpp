@@ -1,6 +1,6 @@
 #include "platform/pane/hung_page_guard.h"
 
-#include "platform/pane/pane_questions.h"
+#include "platform/pane/engine_waits.h"
 #include "platform/pane/program_navigation.h"
 
 #include <QPointer>
@@ -66,9 +66,9 @@ void HungPageGuard::answered(quint64 question)
 
 void HungPageGuard::deadlinePassed()
 {
-    // While the program asks the user something (where to save a download, a password)
-    // the engine may be waiting inside that question: its renderer is not hung.
-    if (programAsks()) {
+    // While the engine waits for the user (where to save a download, a password) the
+    // renderer cannot answer: it is not hung.
+    if (engineWaits()) {
         deadline_.start(AnswerDeadlineMs);
         return;
     }

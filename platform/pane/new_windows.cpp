@@ -1,6 +1,6 @@
 #include "platform/pane/new_windows.h"
 
-#include "platform/pane/page_dialogs.h"
+#include "platform/pane/engine_waits.h"
 #include "platform/pane/pane_page.h"
 #include "platform/pane/pane_view.h"
 
@@ -33,18 +33,18 @@ class OpenedWindows : public QObject {
     }
 
   protected:
-    // A closed window goes. Closed while a page's dialog runs its loop, the window's page
-    // would crash the engine once the dialog returns (hiding alone does not): the
-    // dialog is answered first, and the window closed after.
+    // A closed window goes. Closed while the engine waits for the user (a page's dialog,
+    // a sign-in), the window's page would crash the engine once the wait returns
+    // (hiding alone does not): the waits are ended first, and the window closed after.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::Close)
             return false;
         auto* opened = static_cast<PaneView*>(watched);
-        if (pageDialogOpen()) {
+        if (engineWaits()) {
             event->ignore();
-            dismissPageDialogs();
-            afterPageDialogs([opened = QPointer(opened)] {
+            endEngineWaits();
+            afterEngineWaits([opened = QPointer(opened)] {
                 if (opened)
                     opened->close();
             });

@@ -1,28 +1,43 @@
 #include "platform/pane/page_dialogs.h"
 
-#include "platform/pane/page_dialog_panel.h"
+#include "platform/pane/engine_waits.h"
 #include "platform/pane/pane_questions.h"
 #include "platform/pane/program_navigation.h"
+#include "platform/pane/question_panel.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
-#include <QTimer>
 #include <QWebEngineView>
-#include <vector>
 
 namespace chenglan {
 
 namespace {
-// Page dialog loops on the stack; never more than one, as the engine runs none of its
-// tasks, and so raises no other dialog, while one is open.
-int openDialogs = 0;
-QPointer<PageDialogPanel> openPanel;
-std::vector<std::function<void()>> waiting;
-
-void runWaiting()
+QString heading(PageDialogKind kind, const QUrl& origin)
 {
-    for (auto& then : std::exchange(waiting, {})) // taken first: one may queue another
-        then();
+    if (kind == PageDialogKind::Leave)
+        return QStringLiteral("要离开此网页吗？");
+    if (origin.host().isEmpty())
+        return QStringLiteral("此网页显示：");
+    return QStringLiteral("%1 上的网页显示：").arg(origin.host());
+}
+
+PanelContent contentOf(PageDialogKind kind, const QUrl& origin, const QString& message, const QString& value,
+                       bool offerSilence)
+{
+    const bool leave = kind == PageDialogKind::Leave;
+    PanelContent content{.name = "pageDialog",
+                         .heading = heading(kind, origin),
+                         .text = leave ? QStringLiteral("您所做的更改可能不会保存。") : message};
+    if (kind == PageDialogKind::Prompt)
+        content.fields.push_back({"pageDialogValue", QString(), value});
+    if (offerSilence) {
+        content.optionName = "pageDialogSilence";
+        content.option = QStringLiteral("不再显示此网页的对话框");
+    }
+    content.accept = leave ? QStringLiteral("离开") : QStringLiteral("确定");
+    if (kind != PageDialogKind::Alert)
+        content.reject = leave ? QStringLiteral("留下") : QStringLiteral("取消");
+    return content;
 }
 } // namespace
 
@@ -37,20 +52,8 @@ PageDialogs::PageDialogs(QWidget& view, PanePage& page, const ProgramNavigation*
 
 void PageDialogs::navigationStarts()
 {
-    dismissPageDialogs(); // whichever page asks: until it is answered the engine does nothing else
     raised_ = 0;
     silenced_ = false;
-}
-
-bool pageDialogOpen()
-{
-    return openDialogs > 0;
-}
-
-void dismissPageDialogs()
-{
-    if (openPanel)
-        openPanel->answer(false);
 }
 
 bool PageDialogs::eventFilter(QObject*, QEvent* event)
@@ -63,7 +66,7 @@ bool PageDialogs::eventFilter(QObject*, QEvent* event)
 
 bool PageDialogs::dropped() const
 {
-    return silenced_ || openDialogs > 0 || programAsks() || !view_.isVisible() ||
+    return silenced_ || engineWaits() || programAsks() || !view_.isVisible() ||
            QWebEngineView::forPage(&page_) != &view_ || (navigation_ && navigation_->open());
 }
 
@@ -72,13 +75,8 @@ bool PageDialogs::ask(PageDialogKind kind, const QUrl& origin, const QString& me
     if (dropped())
         return kind == PageDialogKind::Leave; // nobody is there to keep the page
 
-    auto* panel = new PageDialogPanel(view_, kind, origin, message, *value, ++raised_ > 1);
-    open_ = openPanel = panel;
-    // The focus moves into the dialog only from the page: typing elsewhere goes on.
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus == &view_ || view_.isAncestorOf(focus))
-        panel->firstInput()->setFocus();
-
+    auto* panel = new QuestionPanel(view_, contentOf(kind, origin, message, *value, ++raised_ > 1));
+    open_ = panel;
     bool accepted = false;
     QEventLoop loop;
     panel->answered = [&](bool answer) {
@@ -86,26 +84,20 @@ bool PageDialogs::ask(PageDialogKind kind, const QUrl& origin, const QString& me
         loop.quit();
     };
     connect(panel, &QObject::destroyed, &loop, &QEventLoop::quit);
-    ++openDialogs;
-    loop.exec();
-    --openDialogs;
-
+    {
+        const EngineWait wait([panel = open_] {
+            if (panel)
+                panel->answer(false);
+        });
+        loop.exec();
+    }
     if (open_) {
         if (accepted)
-            *value = panel->value();
-        silenced_ = silenced_ || panel->silence();
+            *value = panel->values().value(0);
+        silenced_ = silenced_ || panel->optionChecked();
         delete panel;
     }
-    if (!waiting.empty())
-        QTimer::singleShot(0, qApp, runWaiting); // once the engine's call below has returned
     return accepted;
-}
-
-void afterPageDialogs(std::function<void()> then)
-{
-    if (openDialogs == 0)
-        return then();
-    waiting.push_back(std::move(then));
 }
 
 } // namespace chenglan

@@ -4,12 +4,13 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QPrinter;
 class QWidget;
 
 namespace chenglan {
 
-// A question to the user: the title of its window and its text.
+// A question to the user: its heading and its text.
 struct Question {
     QString title;
     QString text;
@@ -20,23 +21,45 @@ struct Credentials {
     QString password;
 };
 
-// Every question the pane's duties put to the user goes through one of these. Each
-// shows its dialog, modal to `parent`'s window, unless a test has scripted an answer.
-QString askSaveAs(QWidget* parent, const QString& proposedPath); // empty: cancelled
-bool askYesNo(QWidget* parent, const Question& question);        // No is the default
-std::optional<Credentials> askCredentials(QWidget* parent, const Question& question);
-bool askPrint(QWidget* parent, QPrinter& printer); // the print dialog; false: cancelled
-void tell(QWidget* parent, const Question& message);
-void openFolder(const QString& folder); // in the desktop's file manager
+// How a question ended: Yes (or 登录, 保存, 打印), No (or 取消), or answered by nobody:
+// dismissed by a search, its view hidden or gone, or dropped before it was shown.
+enum class Reply { Yes, No, Dismissed };
 
-// Whether the program is asking the user something right now: one of the questions
-// above, or a modal window of the program's own (the exit question). The engine may
-// be waiting inside such a question for its answer.
+// The questions the pane's duties put to the user about a page, asked in the page's
+// view: as a panel over the page (yes or no, a message, a sign-in), or, for where to
+// save and how to print, in Qt's own dialog, a window of its own beside the program's
+// that is modal to nothing. So the window's controls, its lists and its exit question
+// stay free while a question is open. The program has one question open at a time:
+// others wait their turn, in the order asked. A question for a view that is hidden is
+// dismissed at once.
+
+// Questions the engine waits for, its call returning only with the answer. They wait
+// for the user in a local event loop (engine_waits.h).
+QString askSaveAsNow(QWidget& view, const QString& proposedPath); // empty: not saved
+Reply askYesNoNow(QWidget& view, const Question& question);       // No is the default
+Reply askCredentialsNow(QWidget& view, const Question& question, Credentials& given);
+
+// Questions answered later: `answered` runs once with the reply, unless `context` is
+// gone by then (the question goes with it).
+void askYesNo(QWidget& view, const Question& question, QObject* context, std::function<void(Reply)> answered);
+void askPrint(QWidget& view, QPrinter& printer, QObject* context, std::function<void(Reply)> answered);
+void tell(QWidget& view, const Question& message);
+
+// A search leaves the page in `view`: its questions, open or waiting, and every one the
+// engine waits for (whichever page asked: the engine would hold the search up), end as
+// dismissed.
+void dismissQuestions(QWidget& view);
+
+// Whether the program asks the user something now: one of the questions above, open or
+// waiting, or a modal window of the program's own (the exit question).
 bool programAsks();
 
-// Stand-ins for tests: while a member is set, it answers in place of its dialog and
-// no dialog is shown. The program itself never sets them; a test reaches them through
-// the module's entry point of this name, as the program reaches the view's.
+void openFolder(const QString& folder); // in the desktop's file manager
+
+// Stand-ins for tests: while a member is set, it answers in place of its dialog or
+// panel, when the question's turn comes. The program itself never sets them; a test
+// reaches them through the module's entry point of this name, as the program reaches
+// the view's.
 struct ScriptedQuestions {
     std::function<QString(const QString& proposedPath)> saveAs;
     std::function<bool(const Question&)> yesNo;

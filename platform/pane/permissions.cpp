@@ -1,11 +1,13 @@
 #include "platform/pane/permissions.h"
 
 #include "platform/pane/pane_questions.h"
+#include "platform/pane/program_navigation.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWebEngineSettings>
-#include <QWidget>
+#include <QWebEngineView>
+#include <functional>
+#include <vector>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QAbstractListModel>
 #include <QWebEngineDesktopMediaRequest>
@@ -14,26 +16,53 @@
 namespace chenglan {
 
 namespace {
+using Key = QPair<QString, int>; // a site and a feature
+
 // The answers given, by site and feature, for every page of the program until it ends.
-QHash<QPair<QString, int>, bool>& answersGiven()
+QHash<Key, bool>& answersGiven()
 {
-    static QHash<QPair<QString, int>, bool> answers;
+    static QHash<Key, bool> answers;
     return answers;
 }
 
-bool granted(QWidget* parent, const QUrl& origin, PageFeature feature)
-{
-    const auto key = qMakePair(origin.toString(), int(feature));
-    if (const auto known = answersGiven().constFind(key); known != answersGiven().cend())
-        return *known;
-    const QString site =
-        origin.port() > 0 ? QStringLiteral("%1:%2").arg(origin.host()).arg(origin.port()) : origin.host();
-    const bool yes =
-        askYesNo(parent, {QStringLiteral("权限请求 - %1").arg(site),
-                          QStringLiteral("网站 %1 想要%2。\n是否允许？").arg(site, featureText(feature))});
-    answersGiven().insert(key, yes);
-    return yes;
-}
+// The page's: its questions, and the requests waiting for each.
+class FeatureQuestions : public QObject {
+  public:
+    FeatureQuestions(QWebEnginePage& page, const ProgramNavigation& navigation)
+        : QObject(&page), page_(page), navigation_(navigation)
+    {
+    }
+
+    void requested(const QUrl& origin, PageFeature feature, std::function<void(bool granted)> answer)
+    {
+        const Key key(origin.toString(), int(feature));
+        if (const auto known = answersGiven().constFind(key); known != answersGiven().cend())
+            return answer(*known);
+        QWidget* view = QWebEngineView::forPage(&page_);
+        if (!view || navigation_.open()) // the new page asks for nothing before it commits
+            return answer(false);
+        auto& waiting = waiting_[key];
+        waiting.push_back(std::move(answer));
+        if (waiting.size() > 1)
+            return;
+        const QString site =
+            origin.port() > 0 ? QStringLiteral("%1:%2").arg(origin.host()).arg(origin.port()) : origin.host();
+        askYesNo(*view,
+                 {QStringLiteral("权限请求 - %1").arg(site),
+                  QStringLiteral("网站 %1 想要%2。\n是否允许？").arg(site, featureText(feature))},
+                 this, [this, key](Reply reply) {
+                     if (reply != Reply::Dismissed)
+                         answersGiven().insert(key, reply == Reply::Yes);
+                     for (const auto& answer : waiting_.take(key))
+                         answer(reply == Reply::Yes);
+                 });
+    }
+
+  private:
+    QWebEnginePage& page_;
+    const ProgramNavigation& navigation_;
+    QHash<Key, std::vector<std::function<void(bool)>>> waiting_;
+};
 } // namespace
 
 QString featureText(PageFeature feature)
@@ -68,18 +97,21 @@ QString featureText(PageFeature feature)
     return QStringLiteral("使用一项功能（%1）").arg(int(feature));
 }
 
-void askBeforeGrantingFeatures(QWebEnginePage& page, QWidget& dialogParent)
+void askBeforeGrantingFeatures(QWebEnginePage& page, const ProgramNavigation& navigation)
 {
     // Off by default, and then the engine refuses the screen without asking.
     page.settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
-    const QPointer<QWidget> parent(&dialogParent);
+    auto* questions = new FeatureQuestions(page, navigation);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QObject::connect(&page, &QWebEnginePage::permissionRequested, &page,
-                     [parent](const QWebEnginePermission& permission) {
-                         if (granted(parent, permission.origin(), permission.permissionType()))
-                             permission.grant();
-                         else
-                             permission.deny();
+    QObject::connect(&page, &QWebEnginePage::permissionRequested, questions,
+                     [questions](QWebEnginePermission permission) {
+                         questions->requested(permission.origin(), permission.permissionType(),
+                                              [permission](bool granted) {
+                                                  if (granted)
+                                                      permission.grant();
+                                                  else
+                                                      permission.deny();
+                                              });
                      });
     // Qt 6.8 asks which screen or window to share before it asks whether to share at
     // all, and shares nothing unless one is chosen. The whole first screen, as Qt 6.4
@@ -93,12 +125,13 @@ void askBeforeGrantingFeatures(QWebEnginePage& page, QWidget& dialogParent)
                              request.cancel();
                      });
 #else
-    QObject::connect(&page, &QWebEnginePage::featurePermissionRequested, &page,
-                     [&page, parent](const QUrl& origin, QWebEnginePage::Feature feature) {
-                         page.setFeaturePermission(origin, feature,
-                                                   granted(parent, origin, feature)
-                                                       ? QWebEnginePage::PermissionGrantedByUser
-                                                       : QWebEnginePage::PermissionDeniedByUser);
+    QObject::connect(&page, &QWebEnginePage::featurePermissionRequested, questions,
+                     [&page, questions](const QUrl& origin, QWebEnginePage::Feature feature) {
+                         questions->requested(origin, feature, [&page, origin, feature](bool granted) {
+                             page.setFeaturePermission(origin, feature,
+                                                       granted ? QWebEnginePage::PermissionGrantedByUser
+                                                               : QWebEnginePage::PermissionDeniedByUser);
+                         });
                      });
 #endif
 }

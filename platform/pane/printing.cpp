@@ -1,6 +1,8 @@
 #include "platform/pane/printing.h"
 
 #include "platform/pane/pane_questions.h"
+#include "platform/pane/program_navigation.h"
+#include "platform/pane/user_input.h"
 
 #include <QPrinter>
 #include <QWebEngineView>
@@ -23,8 +25,17 @@ class PrintJob : public QObject {
 
     void start()
     {
-        if (!askPrint(&view_, printer_))
-            return deleteLater();
+        askPrint(view_, printer_, this, [this](Reply reply) {
+            if (reply == Reply::Yes)
+                print();
+            else
+                deleteLater();
+        });
+    }
+
+  private:
+    void print()
+    {
         if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
             QWebEnginePage* page = view_.page();
             connect(page, &QWebEnginePage::pdfPrintingFinished, this,
@@ -36,16 +47,40 @@ class PrintJob : public QObject {
         }
     }
 
-  private:
     void end(bool ok)
     {
         if (!ok)
-            tell(&view_, {QStringLiteral("打印"), QStringLiteral("打印失败。")});
+            tell(view_, {QStringLiteral("打印"), QStringLiteral("打印失败。")});
         deleteLater();
     }
 
     QWebEngineView& view_;
     QPrinter printer_{QPrinter::HighResolution};
+};
+
+// The view's.
+class PageAsksToPrint : public QObject {
+  public:
+    PageAsksToPrint(QWebEngineView& view, QWebEnginePage& page, const ProgramNavigation& navigation)
+        : QObject(&view), view_(view), page_(page), navigation_(navigation)
+    {
+        connect(&view, &QWebEngineView::printRequested, this, &PageAsksToPrint::requested);
+        connect(&UserInput::of(page), &UserInput::navigationStarted, this, [this] { printedAlone_ = false; });
+    }
+
+  private:
+    void requested()
+    {
+        const bool fromTheUser = UserInput::of(page_).fromTheUser(UserInput::Print);
+        if (navigation_.open() || (!fromTheUser && std::exchange(printedAlone_, true)))
+            return;
+        printPage(view_);
+    }
+
+    QWebEngineView& view_;
+    QWebEnginePage& page_;
+    const ProgramNavigation& navigation_;
+    bool printedAlone_ = false; // the page printed once without the user
 };
 } // namespace
 
@@ -56,9 +91,9 @@ void printPage(QWebEngineView& view)
     (new PrintJob(view))->start();
 }
 
-void printWhenPagesAsk(QWebEngineView& view)
+void printWhenPagesAsk(QWebEngineView& view, QWebEnginePage& page, const ProgramNavigation& navigation)
 {
-    QObject::connect(&view, &QWebEngineView::printRequested, &view, [&view] { printPage(view); });
+    new PageAsksToPrint(view, page, navigation);
 }
 
 } // namespace chenglan

@@ -12,6 +12,13 @@ HistoryMark HistoryMark::of(const QWebEnginePage& page)
     return {history->currentItemIndex(), history->count(), current.url(), current.lastVisited()};
 }
 
+ProgramNavigation::ProgramNavigation(QWebEnginePage& page) : page_(page)
+{
+    // Looking at isLoading() alone can miss a short load: one that ended at once as a
+    // download, which would then count as just started, and open, for ever.
+    QObject::connect(&page, &QWebEnginePage::loadStarted, &page, [this] { sawLoading_ = true; });
+}
+
 void ProgramNavigation::load(const QUrl& url)
 {
     target_ = url;
@@ -32,6 +39,11 @@ bool ProgramNavigation::open() const
     if (page_.isLoading())
         sawLoading_ = true;
     return page_.isLoading() || !sawLoading_;
+}
+
+bool ProgramNavigation::leftBehind(const QUrl& address) const
+{
+    return open() && (address.host() != target_.host() || address.port() != target_.port());
 }
 
 } // namespace chenglan

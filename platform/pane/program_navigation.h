@@ -26,7 +26,7 @@ struct HistoryMark {
 // neither committed nor ended.
 class ProgramNavigation {
   public:
-    explicit ProgramNavigation(QWebEnginePage& page) : page_(page) {}
+    explicit ProgramNavigation(QWebEnginePage& page);
 
     void load(const QUrl& url);
     const QUrl& target() const { return target_; }
@@ -36,6 +36,10 @@ class ProgramNavigation {
     bool open() const;
     // Not committed yet, whether or not it is still loading.
     bool uncommitted() const;
+    // While it is open, whether a request for `address` comes from what it leaves
+    // rather than from the navigation itself: an address on another site than its
+    // target's (before it commits, the new page asks for nothing else).
+    bool leftBehind(const QUrl& address) const;
 
   private:
     QWebEnginePage& page_;

@@ -1,26 +1,19 @@
 #include "platform/pane/sign_in.h"
 
 #include "platform/pane/pane_questions.h"
+#include "platform/pane/program_navigation.h"
+#include "platform/pane/user_input.h"
 
 #include <QAuthenticator>
-#include <QPointer>
+#include <QHash>
+#include <QSet>
 #include <QUrl>
 #include <QWebEnginePage>
-#include <QWidget>
+#include <QWebEngineView>
 
 namespace chenglan {
 
 namespace {
-void answer(QAuthenticator* authenticator, const std::optional<Credentials>& given)
-{
-    if (!given) {
-        *authenticator = QAuthenticator(); // null: the engine shows the 401 or 407 page
-        return;
-    }
-    authenticator->setUser(given->user);
-    authenticator->setPassword(given->password);
-}
-
 QString realmLine(const QAuthenticator& authenticator)
 {
     return authenticator.realm().isEmpty() ? QString()
@@ -32,27 +25,83 @@ QString siteOf(const QUrl& address)
     return address.port() > 0 ? QStringLiteral("%1:%2").arg(address.host()).arg(address.port())
                               : address.host();
 }
+
+// The page's.
+class SignIn : public QObject {
+  public:
+    SignIn(QWebEnginePage& page, const ProgramNavigation& navigation)
+        : QObject(&page), page_(page), navigation_(navigation)
+    {
+        connect(&page, &QWebEnginePage::authenticationRequired, this,
+                [this](const QUrl& address, QAuthenticator* authenticator) {
+                    const QString site = siteOf(address);
+                    asked(address, site, authenticator,
+                          {QStringLiteral("登录 - %1").arg(site),
+                           QStringLiteral("网站 %1 要求输入用户名和密码。").arg(site) +
+                               realmLine(*authenticator)});
+                });
+        connect(&page, &QWebEnginePage::proxyAuthenticationRequired, this,
+                [this](const QUrl& address, QAuthenticator* authenticator, const QString& proxy) {
+                    asked(address, proxy, authenticator,
+                          {QStringLiteral("代理服务器登录 - %1").arg(proxy),
+                           QStringLiteral("代理服务器 %1 要求输入用户名和密码。").arg(proxy) +
+                               realmLine(*authenticator)});
+                });
+        connect(&UserInput::of(page), &UserInput::navigationStarted, this, [this] { realms_.clear(); });
+    }
+
+  private:
+    struct Realm {
+        std::optional<Credentials> given;
+        QSet<QUrl> givenTo; // the requests that had them
+        bool cancelled = false;
+    };
+
+    // The engine wants the answer before this returns.
+    void asked(const QUrl& address, const QString& who, QAuthenticator* authenticator,
+               const Question& question)
+    {
+        const QString key = who + u'\n' + authenticator->realm();
+        if (Realm& realm = realms_[key]; realm.cancelled) {
+            return refuse(authenticator);
+        } else if (realm.given && !realm.givenTo.contains(address)) {
+            realm.givenTo.insert(address);
+            return signIn(authenticator, *realm.given);
+        }
+        QWidget* view = QWebEngineView::forPage(&page_);
+        if (!view || navigation_.leftBehind(address))
+            return refuse(authenticator);
+        Credentials given;
+        const Reply reply = askCredentialsNow(*view, question, given);
+        if (reply == Reply::Dismissed) // by a search, which starts afresh
+            return refuse(authenticator);
+        realms_[key] = reply == Reply::Yes ? Realm{given, {address}} : Realm{{}, {}, true};
+        if (reply == Reply::Yes)
+            signIn(authenticator, given);
+        else
+            refuse(authenticator);
+    }
+
+    static void signIn(QAuthenticator* authenticator, const Credentials& given)
+    {
+        authenticator->setUser(given.user);
+        authenticator->setPassword(given.password);
+    }
+
+    static void refuse(QAuthenticator* authenticator)
+    {
+        *authenticator = QAuthenticator(); // null: the engine shows the 401 or 407 page
+    }
+
+    QWebEnginePage& page_;
+    const ProgramNavigation& navigation_;
+    QHash<QString, Realm> realms_;
+};
 } // namespace
 
-void signInWhenAsked(QWebEnginePage& page, QWidget& dialogParent)
+void signInWhenAsked(QWebEnginePage& page, const ProgramNavigation& navigation)
 {
-    const QPointer<QWidget> parent(&dialogParent);
-    QObject::connect(&page, &QWebEnginePage::authenticationRequired, &page,
-                     [parent](const QUrl& address, QAuthenticator* authenticator) {
-                         const QString site = siteOf(address);
-                         const Question question{QStringLiteral("登录 - %1").arg(site),
-                                                 QStringLiteral("网站 %1 要求输入用户名和密码。").arg(site) +
-                                                     realmLine(*authenticator)};
-                         answer(authenticator, askCredentials(parent, question));
-                     });
-    QObject::connect(&page, &QWebEnginePage::proxyAuthenticationRequired, &page,
-                     [parent](const QUrl&, QAuthenticator* authenticator, const QString& proxy) {
-                         const Question question{
-                             QStringLiteral("代理服务器登录 - %1").arg(proxy),
-                             QStringLiteral("代理服务器 %1 要求输入用户名和密码。").arg(proxy) +
-                                 realmLine(*authenticator)};
-                         answer(authenticator, askCredentials(parent, question));
-                     });
+    new SignIn(page, navigation);
 }
 
 } // namespace chenglan

@@ -290,6 +290,49 @@ class TestWebDownloads : public QObject {
         QCOMPARE(questions->proposedSaves, QStringList{QDir(downloadFolder()).filePath(proposedName)});
     }
 
+    void aPageDownloadsByItselfOnlyOnce()
+    {
+        PaneWindow w;
+        QVERIFY(w.loadAndWait(Links));
+        const auto byScript = [&] {
+            w.eval(QStringLiteral("document.getElementById('attachment').click(); 0"));
+        };
+        // The first asks where to save. The next are refused, and the user is asked about
+        // the site once; No holds.
+        byScript();
+        QVERIFY(waitUntil([&] { return questions->proposedSaves.size() == 1; }));
+        for (int time = 0; time < 3; ++time)
+            byScript();
+        QVERIFY(waitUntil([&] { return questions->yesNoAsked.size() == 1; }));
+        QCOMPARE(questions->yesNoAsked[0].title, QStringLiteral("此网页想下载多个文件"));
+        QCOMPARE(questions->yesNoAsked[0].text,
+                 QStringLiteral("网站 dl.test 想自动下载多个文件。\n是否允许？"));
+        byScript();
+        letTimePass(1000);
+        QCOMPARE(questions->proposedSaves.size(), 1);
+        QCOMPARE(questions->yesNoAsked.size(), 1);
+        // The user's click downloads all the same.
+        const QStringList xy =
+            w.eval(QStringLiteral("(function () { var r = document.getElementById('attachment')"
+                                  ".getBoundingClientRect(); return Math.round(r.x + r.width / 2)"
+                                  " + ',' + Math.round(r.y + r.height / 2); })()"))
+                .toString()
+                .split(u',');
+        w.click({xy.value(0).toInt(), xy.value(1).toInt()});
+        QVERIFY(waitUntil([&] { return questions->proposedSaves.size() == 2; }));
+        // After a search the page starts afresh; Yes lets the site's downloads through.
+        questions->yesNo = [](const Question&) { return true; };
+        QVERIFY(w.loadAndWait(Links));
+        byScript();
+        QVERIFY(waitUntil([&] { return questions->proposedSaves.size() == 3; }));
+        byScript();
+        QVERIFY(waitUntil([&] { return questions->yesNoAsked.size() == 2; }));
+        byScript();
+        QVERIFY(waitUntil([&] { return questions->proposedSaves.size() == 4; }));
+        byScript();
+        QVERIFY(waitUntil([&] { return questions->proposedSaves.size() == 5; }));
+    }
+
     void aSlowAnswerIsNoHungPage()
     {
         // The engine waits inside the question for its answer, and answers nothing else

@@ -315,6 +315,37 @@ class TestWebDuties : public QObject {
         QCOMPARE(questions->told.size(), 0);
     }
 
+    void windowPrintAsksOncePerClick()
+    {
+        PaneWindow w;
+        QVERIFY(w.loadAndWait(QStringLiteral("http://print.test/page/print?once")));
+        const auto pagePrints = [&] {
+            w.eval(QStringLiteral("setTimeout(function () { window.print(); }, 0); 0"));
+        };
+        // Without a click the first call asks, and the later ones are ignored.
+        for (int call = 0; call < 3; ++call)
+            pagePrints();
+        QVERIFY(waitUntil([&] { return questions->printDialogs == 1; }));
+        letTimePass(1000);
+        QCOMPARE(questions->printDialogs, 1);
+        // A click lets the page print once more.
+        w.eval(QStringLiteral("document.onmousedown = function () { window.print(); }; 0"));
+        QVERIFY(w.clickPage({100, 100}));
+        QVERIFY(waitUntil([&] { return questions->printDialogs == 2; }));
+        pagePrints();
+        letTimePass(1000);
+        QCOMPARE(questions->printDialogs, 2);
+        // A search starts afresh, even one that ends as a download and leaves the page
+        // shown: once it has ended, the page may ask again.
+        w.load(QStringLiteral("http://print.test/attach/x.bin?size=10"));
+        QVERIFY(waitUntil([&] { return questions->proposedSaves.size() == 1; }));
+        for (int tries = 0; tries < 20 && questions->printDialogs == 2; ++tries) {
+            pagePrints();
+            waitUntil([&] { return questions->printDialogs == 3; }, 500);
+        }
+        QCOMPARE(questions->printDialogs, 3);
+    }
+
     // --- Sign-in ------------------------------------------------------------------
 
     void sitesAndProxiesAskForAUserAndPassword_data()
@@ -369,6 +400,30 @@ class TestWebDuties : public QObject {
         QCOMPARE(questions->credentialsAsked.size(), 1); // over TLS, or plain: never both
         QCOMPARE(questions->credentialsAsked[0].text, asked);
         QVERIFY(w.page()->profile()->isOffTheRecord()); // what was entered lives in memory only
+    }
+
+    void aCancelledRealmIsAskedAboutAgainOnlyAfterASearch()
+    {
+        PaneWindow w;
+        // A page whose images and fetches keep meeting 401, every 200 ms.
+        const QString storm = QStringLiteral("http://realm.test/auth-storm");
+        const auto met = [] {
+            return int(requests().filter(QStringLiteral("http://realm.test/auth/")).size());
+        };
+        w.load(storm);
+        QVERIFY(waitUntil([&] { return questions->credentialsAsked.size() == 1; })); // and cancelled
+        const int before = met();
+        letTimePass(2000);
+        QVERIFY(met() > before + 6);
+        QCOMPARE(questions->credentialsAsked.size(), 1);
+        // Asked again after a search; signed in, the page is asked nothing more.
+        questions->credentials = [](const Question&) {
+            return std::optional(Credentials{QStringLiteral("user"), QStringLiteral("password")});
+        };
+        w.load(storm);
+        QVERIFY(waitUntil([&] { return questions->credentialsAsked.size() == 2; }));
+        letTimePass(2000);
+        QCOMPARE(questions->credentialsAsked.size(), 2);
     }
 
     // --- Permissions ----------------------------------------------------------------
@@ -445,6 +500,86 @@ class TestWebDuties : public QObject {
         }
         QCOMPARE(questions->yesNoAsked.size(), 7);
 #endif
+    }
+
+    void theQuestionsShowInThePane()
+    {
+        questions.reset(); // the real panels
+        PaneWindow w;
+        QVERIFY(w.activate());
+        // Loopback, a secure context as features need, and a site not asked about before.
+        QVERIFY(w.loadAndWait(QStringLiteral("http://127.0.0.1/page/keys?panels")));
+        w.focusPane();
+        const auto panel = [&] {
+            auto* found = w.view()->findChild<QWidget*>(QStringLiteral("paneQuestion"));
+            return found && found->isVisible() ? found : nullptr;
+        };
+        const auto textOfPanel = [&](const char* name) {
+            auto* label = panel() ? panel()->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+            auto* button = panel() ? panel()->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+            return label ? label->text() : button ? button->text() : QString();
+        };
+        const auto press = [&](const char* name) {
+            if (auto* button =
+                    panel() ? panel()->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr)
+                QTest::mouseClick(button, Qt::LeftButton);
+        };
+        Play play;
+        QVERIFY2(
+            play.run(
+                {
+                    {"a page asks to show notifications",
+                     [&] {
+                         w.eval(QStringLiteral(
+                             "Notification.requestPermission().then(r => document.title = r); 0"));
+                         return true;
+                     }},
+                    {"the question shows over the page, and has the focus",
+                     [&] {
+                         return textOfPanel("paneQuestionHeading") == u"权限请求 - 127.0.0.1" &&
+                                textOfPanel("paneQuestionText") ==
+                                    u"网站 127.0.0.1 想要向你显示通知。\n是否允许？" &&
+                                textOfPanel("paneQuestionAccept") == u"是" &&
+                                textOfPanel("paneQuestionReject") == u"否" &&
+                                panel()->isAncestorOf(QApplication::focusWidget());
+                     }},
+                    {"nothing is modal",
+                     [&] { return !QGuiApplication::modalWindow() && !QApplication::activeModalWidget(); }},
+                    {"Return answers 否, the default",
+                     [&] {
+                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                         return !panel();
+                     }},
+                    {"the page has its answer", [&] { return w.page()->title() == u"denied"; }},
+                    {"a page asks for a password",
+                     [&] {
+                         w.load(QStringLiteral("http://127.0.0.1/auth/panels"));
+                         return true;
+                     }},
+                    {"the question names the site and realm",
+                     [&] {
+                         return textOfPanel("paneQuestionHeading") == u"登录 - 127.0.0.1" &&
+                                textOfPanel("paneQuestionText") ==
+                                    u"网站 127.0.0.1 要求输入用户名和密码。\n领域：chenglan test" &&
+                                textOfPanel("paneQuestionAccept") == u"登录";
+                     }},
+                    {"a user and password typed, and 登录",
+                     [&] {
+                         QTest::keyClicks(panel()->findChild<QLineEdit*>(QStringLiteral("user")),
+                                          QStringLiteral("user"));
+                         QTest::keyClicks(panel()->findChild<QLineEdit*>(QStringLiteral("password")),
+                                          QStringLiteral("password"));
+                         press("paneQuestionAccept");
+                         return !panel();
+                     }},
+                    {"the site's page",
+                     [&] {
+                         return w.page()->url() == QUrl(QStringLiteral("http://127.0.0.1/auth/panels")) &&
+                                w.page()->title() == u"test page";
+                     }},
+                },
+                [&] { press("paneQuestionReject"); }),
+            qPrintable(play.failed));
     }
 
     // --- Windows that pages open -------------------------------------------------------

@@ -10,12 +10,17 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <csignal>
@@ -51,6 +56,15 @@ bool shown(PaneWindow& w, const QString& address, const QString& title)
     const QUrl url(fetched(address));
     return waitUntil(
         [&] { return w.page()->url() == url && w.page()->title() == title && !w.page()->isLoading(); });
+}
+
+// The bytes the recording server sends for an attachment of this size.
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i % 251);
+    return bytes;
 }
 
 bool processExists(qint64 pid)
@@ -129,12 +143,124 @@ QList<QWebEngineView*> opened()
     return found;
 }
 
+// The program's own questions open now: panels over its views, and the dialogs in
+// windows of their own.
+QList<QWidget*> openQuestions()
+{
+    QList<QWidget*> open;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        if (qobject_cast<QFileDialog*>(top) || qobject_cast<QPrintDialog*>(top))
+            open << top;
+        for (QWidget* panel : top->findChildren<QWidget*>())
+            if (panel->isVisible() &&
+                (panel->objectName() == u"paneQuestion" || panel->objectName() == u"pageDialog"))
+                open << panel;
+    }
+    return open;
+}
+
+template <typename T> T* openQuestion()
+{
+    for (QWidget* question : openQuestions())
+        if (auto* found = qobject_cast<T*>(question))
+            return found;
+    return nullptr;
+}
+
+// The open panel that asks for a user and password, or whose text starts so.
+QWidget* openPanel(const QString& text = {})
+{
+    for (QWidget* question : openQuestions()) {
+        auto* label = question->findChild<QLabel*>(QStringLiteral("paneQuestionText"));
+        if (label && (text.isEmpty() ? question->findChild<QLineEdit*>(QStringLiteral("user")) != nullptr
+                                     : label->text().startsWith(text)))
+            return question;
+    }
+    return nullptr;
+}
+
+// Counts the questions as each shows: how many were open at once at most, and how many
+// came in all.
+struct QuestionWatch : QObject {
+    QuestionWatch() { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && openQuestions().contains(watched)) {
+            most = std::max(most, int(openQuestions().size()));
+            ++shown;
+        }
+        return false;
+    }
+
+    int most = 0;
+    int shown = 0;
+};
+
+// The way out of a failed storm test: every question answered as Cancel.
+void cancelQuestions()
+{
+    for (QWidget* question : openQuestions()) {
+        if (auto* dialog = qobject_cast<QDialog*>(question))
+            dialog->reject();
+        else
+            QTest::keyClick(question, Qt::Key_Escape);
+    }
+}
+
 const QString ExitQuestion = QStringLiteral("您确定要退出《澄览》吗?\r\n");
 
 int exitQuestionsAsked(const PaneWindow& w)
 {
     return int(std::count_if(w.exitQuestion.asked.begin(), w.exitQuestion.asked.end(),
                              [](const AskedMessage& m) { return q(m.text) == ExitQuestion; }));
+}
+
+// What the window does while a page keeps asking one of the program's questions: the
+// first question shows; a search button searches and dismisses it; loaded again, the
+// page asks again; the close request asks the exit question (answered No), and the
+// question stays.
+std::vector<Play::Step> stormSteps(PaneWindow& w, const QString& storm,
+                                   const std::function<QWidget*()>& question, const QString& clicked)
+{
+    QWidget* google = w.control("谷歌");
+    const auto load = [&w, storm] {
+        w.load(storm);
+        return true;
+    };
+    return {
+        {"the storm's page", load},
+        {"its first question", [question] { return question() != nullptr; }},
+        {"a search button searches",
+         [&w, google] {
+             clickAt(w, google);
+             return true;
+         }},
+        {"the button's page, the question dismissed",
+         [&w, clicked] {
+             return w.page()->url() == QUrl(clicked) && w.page()->title() == u"test page" &&
+                    !w.page()->isLoading() && openQuestions().isEmpty();
+         }},
+        {"the storm again", load},
+        {"its first question again", [question] { return question() != nullptr; }},
+        {"a close request asks the exit question",
+         [&w] {
+             w.window()->close(); // answered No
+             return exitQuestionsAsked(w) == 1;
+         }},
+        {"the question stays", [question] { return question() != nullptr; }},
+    };
+}
+
+// The keyword the buttons search for, typed before the storm: each button's request
+// then is its test's alone.
+QString typed(PaneWindow& w, const char* keyword)
+{
+    w.keywordBox()->setFocus();
+    QTest::keyClicks(w.keywordBox(), QString::fromLatin1(keyword));
+    return q(expected::searchAddress("谷歌", keyword));
 }
 } // namespace
 
@@ -586,6 +712,109 @@ class TestWebHostile : public QObject {
                             }}},
                           escapeAll(w)),
                  qPrintable(play.failed));
+    }
+
+    // --- The program's own questions, raised by a page in a loop -----------------
+
+    void aPageThatKeepsPrintingCannotHoldTheWindow()
+    {
+        PaneWindow w;
+        QVERIFY(w.activate());
+        const QString clicked = typed(w, "printstorm");
+        QuestionWatch watch;
+        auto steps = stormSteps(w, QStringLiteral("http://print-storm.test/print-storm"),
+                                &openQuestion<QPrintDialog>, clicked);
+        steps.push_back({"Esc in the print dialog", [] {
+                             if (QWidget* dialog = openQuestion<QPrintDialog>())
+                                 QTest::keyClick(dialog, Qt::Key_Escape);
+                             return openQuestions().isEmpty();
+                         }});
+        Play play;
+        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(play.failed));
+        // The page goes on calling print() without a click, and is ignored.
+        const int calls = w.eval(QStringLiteral("calls")).toInt();
+        letTimePass(2000);
+        QVERIFY(w.eval(QStringLiteral("calls")).toInt() > calls + 3);
+        QVERIFY(openQuestions().isEmpty());
+        QCOMPARE(watch.shown, 2); // once for each time the program loaded the page
+        QCOMPARE(watch.most, 1);
+        QCOMPARE(countOf(QStringLiteral("GET ") + clicked), 1);
+    }
+
+    void aPageThatKeepsDownloadingCannotHoldTheWindow()
+    {
+        PaneWindow w;
+        QVERIFY(w.activate());
+        const QString clicked = typed(w, "downloadstorm");
+        QTemporaryDir dir;
+        QString chosen; // the file the save dialog proposes
+        QuestionWatch watch;
+        auto steps = stormSteps(w, QStringLiteral("http://download-storm.test/download-storm"),
+                                &openQuestion<QFileDialog>, clicked);
+        const QString several = QStringLiteral("网站 download-storm.test 想自动下载多个文件。");
+        steps.insert(
+            steps.end(),
+            {
+                {"the save dialog is told where",
+                 [&] {
+                     auto* dialog = openQuestion<QFileDialog>();
+                     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                     chosen = name->text();
+                     name->setText(dir.filePath(chosen));
+                     QTest::keyClick(name, Qt::Key_Return);
+                     return true;
+                 }},
+                {"the download's window", [] { return shownWindow(QStringLiteral("downloadWindow")); }},
+                {"the later downloads are refused, and the user asked once",
+                 [&] { return openPanel(several) != nullptr; }},
+                {"否",
+                 [&] {
+                     if (QWidget* panel = openPanel(several))
+                         clickAt(w, panel->findChild<QWidget*>(QStringLiteral("paneQuestionReject")));
+                     return openQuestions().isEmpty();
+                 }},
+            });
+        Play play;
+        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(play.failed));
+        // The chosen download arrives whole while the page goes on.
+        const int asked = int(requests().filter(QStringLiteral("/attach/storm-")).size());
+        QVERIFY(chosen.startsWith(u"storm-"));
+        QVERIFY(waitUntil([&] {
+            QFile file(dir.filePath(chosen));
+            return file.open(QIODevice::ReadOnly) && file.readAll() == pattern(2000000);
+        }));
+        QVERIFY(requests().filter(QStringLiteral("/attach/storm-")).size() > asked + 3);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{chosen});
+        QVERIFY(openQuestions().isEmpty());
+        QCOMPARE(watch.shown, 3); // a save dialog each time the program loaded the page, and one question
+        QCOMPARE(watch.most, 1);
+        QCOMPARE(countOf(QStringLiteral("GET ") + clicked), 1);
+        shownWindow(QStringLiteral("downloadWindow"))->close();
+    }
+
+    void aPageThatKeepsMeetingSignInCannotHoldTheWindow()
+    {
+        PaneWindow w;
+        QVERIFY(w.activate());
+        const QString clicked = typed(w, "signinstorm");
+        QuestionWatch watch;
+        auto steps = stormSteps(
+            w, QStringLiteral("http://sign-in-storm.test/auth-storm"), [] { return openPanel(); }, clicked);
+        steps.push_back({"取消", [&] {
+                             if (QWidget* panel = openPanel())
+                                 clickAt(w, panel->findChild<QWidget*>(QStringLiteral("paneQuestionReject")));
+                             return openQuestions().isEmpty();
+                         }});
+        Play play;
+        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(play.failed));
+        // The page goes on meeting the same realm, which is not asked about again.
+        const int asked = int(requests().filter(QStringLiteral("/auth/storm-")).size());
+        letTimePass(2000);
+        QVERIFY(requests().filter(QStringLiteral("/auth/storm-")).size() > asked + 6);
+        QVERIFY(openQuestions().isEmpty());
+        QCOMPARE(watch.shown, 2);
+        QCOMPARE(watch.most, 1);
+        QCOMPARE(countOf(QStringLiteral("GET ") + clicked), 1);
     }
 
     // --- Windows pages open ------------------------------------------------------

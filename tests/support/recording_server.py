@@ -19,7 +19,8 @@ so a launcher can subtract its own start time. With --headers FILE each request 
 leaves a line there: the request, a tab, and its Accept-Language header.
 
 Some paths, on any host, answer as the pane's tests need:
-  PAGES (by exact path)              hostile pages: hung renderers, dialogs, window storms
+  PAGES (by exact path)              hostile pages: hung renderers, dialogs, window storms,
+                                     and storms of print, download and sign-in requests
   /slow?ms=N                         a page that takes N milliseconds to come
   /page/NAME                         one of the FIXTURES below, sent with Cache-Control:
                                      no-store, so that going back or reloading asks again
@@ -122,6 +123,18 @@ PAGES = {
     "/popup-target": page("popup-target"),
     # A window that asks to be closed once loaded.
     "/closes-itself": page("closes-itself", script="setTimeout(function () { window.close(); }, 200);"),
+    # Storms of the pane's own questions, raised by script without a click. (Each on a
+    # host of its own in the tests: a storm may go on after its pane has gone.)
+    "/print-storm": page("print-storm", script="var calls = 0; setInterval(function () { ++calls; window.print(); }, 300);"),
+    # A download link clicked every 150 ms, a file of its own each time, each coming
+    # slowly enough to be still arriving while the next ones are asked for.
+    "/download-storm": page("download-storm", script="var n = 0; setInterval(function () {"
+                            " var a = document.createElement('a'); a.download = 'storm-' + n + '.bin';"
+                            " a.href = '/attach/storm-' + n++ + '.bin?size=2000000&delay=0.05';"
+                            " document.body.appendChild(a); a.click(); a.remove(); }, 150);"),
+    # An image and a fetch every 200 ms, each answered 401 (see /auth/ below).
+    "/auth-storm": page("auth-storm", script="var n = 0; setInterval(function () { ++n;"
+                        " new Image().src = '/auth/storm-image?' + n; fetch('/auth/storm-fetch?' + n); }, 200);"),
 }
 
 FIXTURES = {
