@@ -408,7 +408,7 @@ class TestWebDuties : public QObject {
         // A page whose images and fetches keep meeting 401, every 200 ms.
         const QString storm = QStringLiteral("http://realm.test/auth-storm");
         const auto met = [] {
-            return int(requests().filter(QStringLiteral("http://realm.test/auth/")).size());
+            return int(requests().filter(fetched(QStringLiteral("http://realm.test/auth/"))).size());
         };
         w.load(storm);
         QVERIFY(waitUntil([&] { return questions->credentialsAsked.size() == 1; })); // and cancelled

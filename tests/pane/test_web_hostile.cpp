@@ -260,7 +260,7 @@ QString typed(PaneWindow& w, const char* keyword)
 {
     w.keywordBox()->setFocus();
     QTest::keyClicks(w.keywordBox(), QString::fromLatin1(keyword));
-    return q(expected::searchAddress("谷歌", keyword));
+    return fetched(q(expected::searchAddress("谷歌", keyword)));
 }
 } // namespace
 
