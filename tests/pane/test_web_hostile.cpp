@@ -254,6 +254,15 @@ std::vector<Play::Step> stormSteps(PaneWindow& w, const QString& storm,
     };
 }
 
+// A storm's step that never came true, and where the pane stood then.
+QString failedStep(const Play& play, PaneWindow& w)
+{
+    return QStringLiteral("%1; the pane at %2, \"%3\", %4, %5 questions open")
+        .arg(play.failed, w.page()->url().toString(), w.page()->title(),
+             w.page()->isLoading() ? QStringLiteral("loading") : QStringLiteral("loaded"))
+        .arg(openQuestions().size());
+}
+
 // The keyword the buttons search for, typed before the storm: each button's request
 // then is its test's alone.
 QString typed(PaneWindow& w, const char* keyword)
@@ -730,7 +739,7 @@ class TestWebHostile : public QObject {
                              return openQuestions().isEmpty();
                          }});
         Play play;
-        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(play.failed));
+        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(failedStep(play, w)));
         // The page goes on calling print() without a click, and is ignored.
         const int calls = w.eval(QStringLiteral("calls")).toInt();
         letTimePass(2000);
@@ -775,7 +784,7 @@ class TestWebHostile : public QObject {
                  }},
             });
         Play play;
-        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(play.failed));
+        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(failedStep(play, w)));
         // The chosen download arrives whole while the page goes on.
         const int asked = int(requests().filter(QStringLiteral("/attach/storm-")).size());
         QVERIFY(chosen.startsWith(u"storm-"));
@@ -806,7 +815,7 @@ class TestWebHostile : public QObject {
                              return openQuestions().isEmpty();
                          }});
         Play play;
-        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(play.failed));
+        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(failedStep(play, w)));
         // The page goes on meeting the same realm, which is not asked about again.
         const int asked = int(requests().filter(QStringLiteral("/auth/storm-")).size());
         letTimePass(2000);
