@@ -94,8 +94,11 @@ bool shown(PaneWindow& w, const QString& address, const QString& title)
 
 int hang(int runs)
 {
+    // A host without TLS, remembered so after the warm-up: over TLS, a server that takes
+    // 3 s would be taken for one that does not answer, and the figure would be TLS's.
     PaneWindow w;
-    if (!w.loadAndWait(QStringLiteral("http://live.test/v?word=warm-up")))
+    w.load(QStringLiteral("http://notls-live.test/v?word=warm-up"));
+    if (!shown(w, QStringLiteral("http://notls-live.test/v?word=warm-up"), QStringLiteral("test page")))
         return 1;
     std::vector<qint64> afterWell, afterHung, beyondSlowServer;
     QElapsedTimer clock;
@@ -104,14 +107,14 @@ int hang(int runs)
         // The same search, leaving a well page and leaving one that hung once shown.
         for (auto* into : {&afterWell, &afterHung, &beyondSlowServer}) {
             const bool well = into == &afterWell;
-            w.load(well ? QStringLiteral("http://live.test/v?word=well-") + n
-                        : QStringLiteral("http://live.test/hang-shown?run=") + n);
+            w.load(well ? QStringLiteral("http://notls-live.test/v?word=well-") + n
+                        : QStringLiteral("http://notls-live.test/hang-shown?run=") + n);
             if (!waitUntil([&] { return w.page()->title() == (well ? u"test page" : u"hanging"); }))
                 return 1;
             letTimePass(500);
             const bool slow = into == &beyondSlowServer;
-            const QString next = slow ? QStringLiteral("http://live.test/slow?ms=3000&run=") + n
-                                      : QStringLiteral("http://live.test/v?word=next-%1%2")
+            const QString next = slow ? QStringLiteral("http://notls-live.test/slow?ms=3000&run=") + n
+                                      : QStringLiteral("http://notls-live.test/v?word=next-%1%2")
                                             .arg(n, QLatin1String(well ? "w" : "h"));
             clock.start();
             w.load(next);

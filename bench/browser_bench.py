@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Start-up, keystroke-to-request, paint and memory of the real 澄览 beside a plain
 Chromium and a bare Qt WebEngine window, all under one Xvfb with all web traffic
-routed to a local stamping server.
+routed to a local stamping server that speaks TLS for every host (with a test
+authority that the browsers' HOME trusts); and 澄览 once more against a web where no
+host speaks TLS (every tunnel refused), as the web 澄览 met before it tried TLS first.
 
 Usage: browser_bench.py --chenglan PATH --mapwait PATH --paint-wait PATH --bare PATH
                         [--chromium PATH] [--runs N] [--events-json FILE] [--json FILE]
@@ -36,6 +38,8 @@ sys.path.insert(0, SUPPORT)
 from x_session import WAIT, Failure, Session, wait_until  # noqa: E402
 import endpoints  # noqa: E402
 import pages  # noqa: E402
+import recording_server  # noqa: E402
+import test_ca  # noqa: E402
 try:
     import websocket  # Debian's python3-websocket, for Chromium's DevTools protocol
 except ImportError:  # a python3 that is not Debian's does not search Debian's packages
@@ -47,7 +51,7 @@ UNIT = WIDTH // 13
 BUTTON_Y = 24 + 24 // 2
 EXPECTED = endpoints.Expected(endpoints.hosts())  # the benchmark builds with the default table
 START_ADDRESS = EXPECTED.start_page()
-START_PAGE = f"GET {START_ADDRESS}"
+START_HOST = EXPECTED.hosts["BaiduVideoSearch"]
 SETTLE = 1.5          # after a page's request, before reading memory: the page renders meanwhile
 SEARCHES = 100        # button searches before memory is read again, twice over
 KEYS = 5              # single keystrokes after idle, each waited for until its page is painted
@@ -55,10 +59,16 @@ IDLE = 0.5            # between them
 # A pixel of the page's background, in the pane and in the other browsers' windows
 # (each at the screen's origin, as large as the screen), away from the page's text.
 PAGE_PIXEL = (WIDTH // 2, HEIGHT - 200)
-BUTTON_PAGES = {       # button index in the bar -> the request it makes for keyword k
-    0: lambda k: f"GET {EXPECTED.search('百度', k)}",
-    1: lambda k: f"GET {EXPECTED.search('谷歌', k)}",
-}
+BUTTONS = {0: "百度", 1: "谷歌"}  # button index in the bar -> the service it searches
+
+
+def as_is(address):
+    return address
+
+
+def either_scheme(address):
+    """A browser that may try TLS first: the address over http:// or over https://."""
+    return [f"GET {address}", f"GET https://{address[len('http://'):]}"]
 
 
 class RequestLog:
@@ -81,12 +91,22 @@ class RequestLog:
 
     def wait_for(self, request, since, timeout=WAIT):
         """Waits for the request among the entries after index since; returns (time, index)."""
+        stamp, index, _ = self.wait_for_any([request], since, timeout)
+        return stamp, index
+
+    def wait_for_any(self, requests, since, timeout=WAIT):
+        """Waits for the first of the requests after index since; returns (time, index, request)."""
         def probe():
             for i, (stamp, seen) in enumerate(self.entries()[since:], since):
-                if seen == request:
-                    return (stamp, i)
+                if seen in requests:
+                    return (stamp, i, seen)
             return None
-        return wait_until(f"request {request!r}", probe, timeout, poll=0.002)
+        return wait_until(f"request {requests!r}", probe, timeout, poll=0.002)
+
+    def tunnels(self, since):
+        """The tunnels asked for after index since: (time, host) each."""
+        return [(stamp, seen.split()[1].rsplit(":", 1)[0]) for stamp, seen in self.entries()[since:]
+                if seen.startswith("CONNECT ")]
 
     def first_matching(self, predicate, since):
         for stamp, seen in self.entries()[since:]:
@@ -160,6 +180,26 @@ def process_tree_memory(leader, marker=None):
     return {"rss": rss, "pss": pss, "processes": count}
 
 
+class Web:
+    """A stamping server, and the engine flags that route a browser's traffic to it: one
+    that speaks TLS for every host, with the authority given, or one that refuses every
+    tunnel, as a web without TLS."""
+
+    def __init__(self, session, name, authority=None):
+        log_path = os.path.join(session.tmp, f"{name}.log")
+        port_file = os.path.join(session.tmp, f"{name}.port")
+        open(log_path, "w").close()
+        session.start(f"server-{name}", [sys.executable, RECORDING_SERVER, "--timestamps", "--log", log_path,
+                                         "--port-file", port_file, "--lifetime", "1800"]
+                      + (["--ca", authority] if authority else []))
+        wait_until(f"the stamping server ({name})", lambda: os.path.exists(port_file))
+        self.log = RequestLog(log_path)
+        self.flags = (f"--proxy-server=http://127.0.0.1:{open(port_file).read().strip()} "
+                      "--proxy-bypass-list=<-loopback> --disable-gpu")
+        # What 澄览 asks this web for: over TLS where it speaks it.
+        self.fetched = recording_server.fetched if authority else as_is
+
+
 def painted(session, address, what):
     """When the page of the address shows at PAGE_PIXEL."""
     when = session.painted(*PAGE_PIXEL, pages.colour_of(address))
@@ -168,7 +208,7 @@ def painted(session, address, what):
     return when
 
 
-def single_keys(session, log, keyword, since):
+def single_keys(session, log, keyword, since, fetched):
     """KEYS keystrokes, each after the engine went quiet: (keystroke -> request,
     request -> painted, keystroke -> painted) for each, the last keyword and log index."""
     timings = []
@@ -176,7 +216,7 @@ def single_keys(session, log, keyword, since):
         time.sleep(IDLE)
         key = "xyzuv"[n % 5]
         keyword += key
-        address = EXPECTED.live_search(keyword)
+        address = fetched(EXPECTED.live_search(keyword))
         # Sent once xdotool is back: it has handed the key to the X server by then.
         session.x("xdotool", "type", "--delay", "0", key)
         sent = time.monotonic()
@@ -187,17 +227,22 @@ def single_keys(session, log, keyword, since):
     return timings, keyword, since
 
 
-def run_chenglan(session, args, log, env, run):
+def run_chenglan(session, args, web, env, run):
+    log, fetched = web.log, web.fetched
     waiter = MapWaiter(session, args.mapwait, ["--title", "澄览"])
-    since = log.mark()
+    since = first = log.mark()
     t0 = time.monotonic()
-    program = session.start(f"chenglan{run}", [args.chenglan], env=env)
+    program = session.start(f"chenglan{run}", [args.chenglan], env=dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags))
     try:
         mapped, window = waiter.mapped()
-        requested, _ = log.wait_for(START_PAGE, since)
-        shown = painted(session, START_ADDRESS, "the start page")
+        requested, _ = log.wait_for(f"GET {fetched(START_ADDRESS)}", since)
+        shown = painted(session, fetched(START_ADDRESS), "the start page")
         figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000,
                    "painted_ms": (shown - t0) * 1000}
+        # The start page's tunnel: opened for TLS (the handshake follows), or refused (the
+        # plain request follows).
+        tunnel = next(stamp for stamp, host in log.tunnels(since) if host == START_HOST)
+        figures["tunnel_to_request_ms"] = (requested - tunnel) * 1000
 
         time.sleep(SETTLE)
         figures["mem_start"] = process_tree_memory(program.pid)
@@ -209,13 +254,13 @@ def run_chenglan(session, args, log, env, run):
         sending = time.monotonic()
         session.x("xdotool", "type", "--delay", "0", keyword)
         sent = time.monotonic()
-        arrived, index = log.wait_for(BUTTON_PAGES[0](keyword), since)
+        arrived, index = log.wait_for(f"GET {fetched(EXPECTED.live_search(keyword))}", since)
         figures["keystroke_to_request_ms"] = (arrived - sent) * 1000
         figures["typing_ms"] = (sent - sending) * 1000
-        painted(session, EXPECTED.live_search(keyword), "the typed keyword's search")
+        painted(session, fetched(EXPECTED.live_search(keyword)), "the typed keyword's search")
 
         # Single keys once the engine has gone quiet: to the request, and to the page on the screen.
-        timings, keyword, since = single_keys(session, log, keyword, index + 1)
+        timings, keyword, since = single_keys(session, log, keyword, index + 1, fetched)
         figures["keys"] = [[t * 1000 for t in timing] for timing in timings]
 
         # Searches alternate between the first two buttons, each waited for at the server;
@@ -225,35 +270,40 @@ def run_chenglan(session, args, log, env, run):
                 button = (n + 1) % 2
                 session.x("xdotool", "mousemove", "--sync", str(button * UNIT + UNIT // 2), str(BUTTON_Y),
                           "click", "1")
-                _, index = log.wait_for(BUTTON_PAGES[button](keyword), since, timeout=20)
+                _, index = log.wait_for(f"GET {fetched(EXPECTED.search(BUTTONS[button], keyword))}", since,
+                                        timeout=20)
                 since = index + 1
             time.sleep(SETTLE)
             figures[hundred] = process_tree_memory(program.pid)
         if program.poll() is not None:
             raise Failure(f"chenglan ended early with code {program.returncode}")
+        hosts = [host for _, host in log.tunnels(first)]
+        figures["tunnels_per_host"] = max(hosts.count(host) for host in set(hosts))
         return figures
     finally:
         session.stop(program)
 
 
-def run_bare(session, args, log, env, run, label, extra_env):
-    """The bare Qt WebEngine window: start page and single keys, as 澄览's."""
+def run_bare(session, args, web, env, run, label, extra_env):
+    """The bare Qt WebEngine window, which asks for plain HTTP as it is told: start page
+    and single keys, as 澄览's."""
+    log = web.log
     waiter = MapWaiter(session, args.mapwait, ["--title", "bare"])
     since = log.mark()
     prefix = EXPECTED.live_search("")
     t0 = time.monotonic()
     program = session.start(f"{label}{run}", [args.bare, START_ADDRESS, prefix, str(WIDTH), str(HEIGHT)],
-                            env=dict(env, **extra_env))
+                            env=dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags, **extra_env))
     try:
         mapped, window = waiter.mapped()
-        requested, since = log.wait_for(START_PAGE, since)
+        requested, since = log.wait_for(f"GET {START_ADDRESS}", since)
         shown = painted(session, START_ADDRESS, f"{label}'s start page")
         figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000,
                    "painted_ms": (shown - t0) * 1000}
         time.sleep(SETTLE)
         figures["mem_start"] = process_tree_memory(program.pid)
         session.focus(window)
-        timings, _, _ = single_keys(session, log, "", since + 1)
+        timings, _, _ = single_keys(session, log, "", since + 1, as_is)
         figures["keys"] = [[t * 1000 for t in timing] for timing in timings]
         if program.poll() is not None:
             raise Failure(f"{label} ended early with code {program.returncode}")
@@ -268,7 +318,9 @@ def free_port():
         return s.getsockname()[1]
 
 
-def run_chromium(session, args, log, env, run):
+def run_chromium(session, args, web, env, run):
+    log = web.log
+    env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags)
     waiter = MapWaiter(session, args.mapwait, ["--min-size", "200"])
     profile = tempfile.mkdtemp(prefix="profile-", dir=session.tmp)
     # Its crash handler keeps a database under the configuration folder, and leaves the
@@ -285,13 +337,12 @@ def run_chromium(session, args, log, env, run):
     browser = session.start(f"chromium{run}", argv, env=env)
     try:
         mapped, _ = waiter.mapped()
-        requested, _ = log.wait_for(START_PAGE, since)
-        shown = painted(session, START_ADDRESS, "Chromium's start page")
+        requested, _, request = log.wait_for_any(either_scheme(START_ADDRESS), since)
+        shown = painted(session, request.split(" ", 1)[1], "Chromium's start page")
         figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000,
-                   "painted_ms": (shown - t0) * 1000}
+                   "painted_ms": (shown - t0) * 1000, "start_page": request}
         # Anything for the start page's host, an attempt at https first included.
-        host = EXPECTED.hosts["BaiduVideoSearch"]
-        first = log.first_matching(lambda r: host in r.split(" ", 1)[-1], since)
+        first = log.first_matching(lambda r: START_HOST in r.split(" ", 1)[-1], since)
         figures["first_host_ms"] = (first - t0) * 1000
         time.sleep(SETTLE)
         figures["mem_start"] = process_tree_memory(browser.pid, profile)
@@ -312,8 +363,8 @@ def run_chromium(session, args, log, env, run):
                 address = EXPECTED.live_search(keyword)
                 sent = time.monotonic()
                 devtools.send(json.dumps({"id": n + 1, "method": "Page.navigate", "params": {"url": address}}))
-                arrived, index = log.wait_for(f"GET {address}", since)
-                shown = painted(session, address, "Chromium's navigation")
+                arrived, index, request = log.wait_for_any(either_scheme(address), since)
+                shown = painted(session, request.split(" ", 1)[1], "Chromium's navigation")
                 devtools.recv()  # the navigation's answer, long since sent
                 timings.append((arrived - sent, shown - arrived, shown - sent))
                 since = index + 1
@@ -353,20 +404,14 @@ def main():
     try:
         session.start_xvfb()
         session.watch_paint(args.paint_wait)
-        log_path = os.path.join(session.tmp, "requests.log")
-        port_file = os.path.join(session.tmp, "port")
-        open(log_path, "w").close()
-        session.start("server", [sys.executable, RECORDING_SERVER, "--timestamps", "--log", log_path,
-                                 "--port-file", port_file, "--lifetime", "1200"])
-        wait_until("the stamping server", lambda: os.path.exists(port_file))
-        port = open(port_file).read().strip()
-        log = RequestLog(log_path)
+        authority = test_ca.make(os.path.join(session.tmp, "ca"))
+        home = os.path.join(session.tmp, "home")
+        test_ca.trust(authority, home)
+        tls, plain = Web(session, "tls", authority), Web(session, "plain")
         runtime = os.path.join(session.tmp, "runtime")
         os.mkdir(runtime, 0o700)
         env = dict(os.environ, DISPLAY=session.display, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8",
-                   QTWEBENGINE_DISABLE_SANDBOX="1",
-                   QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
-                                              "--proxy-bypass-list=<-loopback> --disable-gpu")
+                   QTWEBENGINE_DISABLE_SANDBOX="1", HOME=home)
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"):
             env.pop(name, None)
 
@@ -375,17 +420,19 @@ def main():
         bare = [("bare", {}), ("bare_software", {"QT_QUICK_BACKEND": "software"})]
         # One run of each first, not counted: the files they read are then in the page cache.
         print("warm-up run of each (not counted)", flush=True)
-        run_chenglan(session, args, log, env, 99)
-        run_chromium(session, args, log, env, 99)
+        run_chenglan(session, args, tls, env, 99)
+        run_chenglan(session, args, plain, env, 98)
+        run_chromium(session, args, tls, env, 99)
         for label, extra in bare:
-            run_bare(session, args, log, env, 99, label, extra)
-        ours, theirs, bares = [], [], {label: [] for label, _ in bare}
+            run_bare(session, args, tls, env, 99, label, extra)
+        ours, ours_plain, theirs, bares = [], [], [], {label: [] for label, _ in bare}
         for run in range(args.runs):  # interleaved, so a slow patch of the machine hits all
-            ours.append(run_chenglan(session, args, log, env, run))
-            theirs.append(run_chromium(session, args, log, env, run))
+            ours.append(run_chenglan(session, args, tls, env, run))
+            ours_plain.append(run_chenglan(session, args, plain, env, run))
+            theirs.append(run_chromium(session, args, tls, env, run))
             for label, extra in bare:
-                bares[label].append(run_bare(session, args, log, env, run, label, extra))
-            o, t = ours[-1], theirs[-1]
+                bares[label].append(run_bare(session, args, tls, env, run, label, extra))
+            o, p, t = ours[-1], ours_plain[-1], theirs[-1]
             key_paint = lambda f: statistics.median(k[1] for k in f["keys"])
             print(f"run {run + 1}: 澄览 mapped {o['mapped_ms']:.0f} ms, request {o['request_ms']:.0f} ms, "
                   f"painted {o['painted_ms']:.0f} ms, "
@@ -393,8 +440,12 @@ def main():
                   f"one key: request->painted {key_paint(o):.0f} ms, "
                   f"tree PSS {o['mem_start']['pss'] / 2**20:.0f} -> {o['mem_searches']['pss'] / 2**20:.0f} -> "
                   f"{o['mem_searches2']['pss'] / 2**20:.0f} MiB "
-                  f"in {o['mem_start']['processes']}->{o['mem_searches2']['processes']} processes | "
-                  f"Chromium mapped {t['mapped_ms']:.0f} ms, request {t['request_ms']:.0f} ms "
+                  f"in {o['mem_start']['processes']}->{o['mem_searches2']['processes']} processes, "
+                  f"tunnel->start page request {o['tunnel_to_request_ms']:.1f} ms | "
+                  f"澄览 without TLS: painted {p['painted_ms']:.0f} ms, one key: request->painted {key_paint(p):.0f} ms, "
+                  f"refused tunnel->plain request {p['tunnel_to_request_ms']:.1f} ms, "
+                  f"refused tunnels per host {p['tunnels_per_host']} | "
+                  f"Chromium mapped {t['mapped_ms']:.0f} ms, {t['start_page']} {t['request_ms']:.0f} ms "
                   f"(first for the host {t['first_host_ms']:.0f} ms), painted {t['painted_ms']:.0f} ms, "
                   f"navigation: request->painted {key_paint(t):.0f} ms, "
                   f"tree PSS {t['mem_start']['pss'] / 2**20:.0f} MiB in {t['mem_start']['processes']} processes | "
@@ -406,7 +457,7 @@ def main():
     except Failure as failure:
         print(f"browser_bench: {failure}", file=sys.stderr)
         for name in sorted(os.listdir(session.tmp)):
-            if name.endswith(".out"):
+            if name.endswith((".out", ".log")):  # the programs, and the requests the servers saw
                 print(f"--- {name} (last lines)", file=sys.stderr)
                 with open(os.path.join(session.tmp, name), errors="replace") as f:
                     print("".join(f.readlines()[-15:]), file=sys.stderr)
@@ -422,6 +473,15 @@ def main():
                 for x, y in zip(a, b)]
 
     figures = {
+        "chenglan_tls_handshake_ms": stats([o["tunnel_to_request_ms"] for o in ours]),
+        "chenglan_plain_painted_ms": stats([p["painted_ms"] for p in ours_plain]),
+        "chenglan_plain_fallback_ms": stats([p["tunnel_to_request_ms"] for p in ours_plain]),
+        "chenglan_plain_refused_tunnels_per_host": stats([p["tunnels_per_host"] for p in ours_plain]),
+        "chenglan_plain_key_request_ms": stats(keys(ours_plain, 0)),
+        "chenglan_plain_key_request_painted_ms": stats(keys(ours_plain, 1)),
+        "chenglan_plain_key_painted_ms": stats(keys(ours_plain, 2)),
+        "ratio_tls_plain_request_painted": stats(per_run_ratio(ours, ours_plain, 1)),
+        "ratio_tls_plain_key_painted": stats(per_run_ratio(ours, ours_plain, 2)),
         "chenglan_painted_ms": stats([o["painted_ms"] for o in ours]),
         "chromium_painted_ms": stats([t["painted_ms"] for t in theirs]),
         "ratio_painted": stats([o["painted_ms"] / t["painted_ms"] for o, t in zip(ours, theirs)]),
@@ -496,6 +556,23 @@ def print_table(f, events, runs):
     row("Chromium: Page.navigate -> painted", f["chromium_navigate_painted_ms"], " ms", fmt="{:.0f}")
     row("ratio 澄览/Chromium: request -> painted", f["ratio_request_painted"], "", "<= 1.2",
         f["ratio_request_painted"]["median"] <= 1.2, "{:.2f}")
+    row("澄览 over TLS: tunnel opened -> start page request (the handshake)", f["chenglan_tls_handshake_ms"], " ms",
+        fmt="{:.1f}")
+    row("澄览, no host speaking TLS: live search, request -> painted", f["chenglan_plain_key_request_painted_ms"],
+        " ms", fmt="{:.0f}")
+    row("澄览, no host speaking TLS: live search, keystroke -> painted", f["chenglan_plain_key_painted_ms"], " ms",
+        fmt="{:.0f}")
+    row("ratio 澄览 over TLS/without: live search, request -> painted", f["ratio_tls_plain_request_painted"], "",
+        "<= 1.0", f["ratio_tls_plain_request_painted"]["median"] <= 1.0, "{:.2f}")
+    row("ratio 澄览 over TLS/without: live search, keystroke -> painted", f["ratio_tls_plain_key_painted"], "",
+        fmt="{:.2f}")
+    row("澄览, no host speaking TLS: refused tunnel -> plain request (start page)", f["chenglan_plain_fallback_ms"],
+        " ms", fmt="{:.1f}")
+    row("澄览, no host speaking TLS: refused tunnels a host, in a run (most)",
+        f["chenglan_plain_refused_tunnels_per_host"], "", "<= 1",
+        f["chenglan_plain_refused_tunnels_per_host"]["max"] <= 1, "{:.0f}")
+    row("澄览, no host speaking TLS: start -> start page painted", f["chenglan_plain_painted_ms"], " ms",
+        fmt="{:.0f}")
     for label, name in (("bare", "bare Qt WebEngine window"), ("bare_software", "bare window, Qt Quick software")):
         row(f"{name}: start -> start page painted", f[f"{label}_painted_ms"], " ms", fmt="{:.0f}")
         row(f"{name}: keystroke -> request", f[f"{label}_key_request_ms"], " ms", fmt="{:.1f}")
@@ -554,8 +631,12 @@ def print_table(f, events, runs):
           "read from the X server about every millisecond (paint_wait). Keystroke: xdotool has sent the key and "
           "returned. Chromium navigates through DevTools (Page.navigate) to the addresses 澄览 searches.")
     print("Tree memory: every process of the program's session (web engine helpers included), from /proc/*/smaps_rollup.")
-    print("Chromium asks for https://v.baidu.com first (a refused CONNECT), then falls back to http; "
-          f"its first request for the host comes at {f['chromium_first_host_ms']['median']:.0f} ms (median).")
+    print("Every host speaks TLS, with a test authority the browsers' HOME trusts: 澄览 and Chromium ask for "
+          "https://; the bare window asks for what it is told, http://. Request: for TLS, stamped once the handshake "
+          "is done and the request has come through the tunnel; Chromium's first request for the host (an https "
+          f"tunnel, if it tries TLS first) comes at {f['chromium_first_host_ms']['median']:.0f} ms (median).")
+    print("No host speaking TLS: a second server refuses every tunnel (502), as a web without TLS; 澄览 falls back "
+          "to plain HTTP for each host once, and asks it plainly from then on.")
 
 
 if __name__ == "__main__":

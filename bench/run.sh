@@ -2,8 +2,9 @@
 # Builds 澄览 in Release with the benchmark programs and prints its figures:
 # start-up and paint beside a plain Chromium and a bare Qt WebEngine window,
 # keystroke and button cost, keystroke to request and to the page on the screen,
-# memory, and pages that misbehave (a hung page, a window storm). Figures only, no
-# verdict on the exit code. Takes a few minutes.
+# memory, a live search over TLS beside one where no host speaks TLS and what the
+# fallback to plain HTTP costs, and pages that misbehave (a hung page, a window storm).
+# Figures only, no verdict on the exit code. Takes a few minutes.
 #   bench/run.sh [--runs N]      N runs of each start-up figure (default 5, at least 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,9 +28,10 @@ QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$out" \
     timeout --foreground 300 build-bench/bench/chenglan_bench_events --reps 5 --json "$out/events.json" 2>/dev/null
 
 echo
-echo "== start-up, paint, keystroke to request and memory under Xvfb, 澄览 beside Chromium and a bare Qt WebEngine window"
+echo "== start-up, paint, keystroke to request and memory under Xvfb, 澄览 beside Chromium and a bare Qt WebEngine window;"
+echo "   TLS first: every host speaking TLS, and none"
 # In the foreground so Ctrl-C reaches the driver; it and timeout's SIGTERM both stop all it started.
-timeout --foreground $((300 + 120 * runs)) python3 bench/browser_bench.py --chenglan build-bench/chenglan \
+timeout --foreground $((300 + 180 * runs)) python3 bench/browser_bench.py --chenglan build-bench/chenglan \
     --mapwait build-bench/bench/chenglan_bench_mapwait --paint-wait build-bench/tests/support/paint_wait \
     --bare build-bench/bench/chenglan_bench_bare --runs "$runs" \
     --events-json "$out/events.json" --json "build-bench/bench-figures.json"

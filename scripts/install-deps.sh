@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building 澄览 needs and is not yet on this Debian 13 or 12 machine.
 #   install-deps.sh          to build and run
-#   install-deps.sh --test   also what the tests need (Xvfb, xdotool, window managers, …)
+#   install-deps.sh --test   also what the tests need (Xvfb, xdotool, window managers, a test
+#                            authority for TLS made with openssl and trusted through NSS's certutil, …)
 #   install-deps.sh --bench  also what the benchmark needs (Chromium, …)
 #   install-deps.sh --package  also what making the Debian package needs
 #   install-deps.sh --other-release  what making a root of the other release needs
@@ -12,8 +13,8 @@ packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-decl
 for wanted in "$@"; do
     case "$wanted" in
     --test) packages+=(python3 xvfb xdotool x11-utils wmctrl openbox xfwm4 dbus-daemon dpkg-dev file lintian appstream
-        desktop-file-utils) ;;
-    --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium) ;;
+        desktop-file-utils openssl libnss3-tools) ;;
+    --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium openssl libnss3-tools) ;;
     --package) packages+=(dpkg-dev file) ;;
     --other-release) packages+=(debootstrap rsync util-linux) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;

@@ -30,6 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(HERE, "support"))
 import endpoints  # noqa: E402
+import recording_server  # noqa: E402
 
 HOSTS = os.path.join(SOURCE, "search", "endpoint_hosts.def")  # package.sh builds with it
 # AppStream 0.16 (Debian 12) does not know <developer> yet, which AppStream 1.0
@@ -141,7 +142,7 @@ def stop(program):
 def start_program(chenglan):
     """Run by with_recording_server.py: starts the program, waits for its start page at
     the server, and checks that its module came from the tree the program is in."""
-    expected = "GET " + endpoints.Expected(endpoints.hosts(HOSTS)).start_page()
+    expected = "GET " + recording_server.fetched(endpoints.Expected(endpoints.hosts(HOSTS)).start_page())
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(chenglan))))
     log = os.environ["RECORDING_LOG"]
     with tempfile.TemporaryFile() as output:

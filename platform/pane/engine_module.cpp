@@ -19,6 +19,7 @@
 #include "platform/pane/printing.h"
 #include "platform/pane/program_navigation.h"
 #include "platform/pane/sign_in.h"
+#include "platform/pane/tls_first.h"
 #include "platform/pane/user_input.h"
 
 #include <QPointer>
@@ -30,10 +31,15 @@
 namespace chenglan {
 
 namespace {
+// The duties of a page that the program's navigations tell before they start.
+struct NavigatedDuties {
+    PageDialogs* dialogs; // the page's
+    TlsFirst* tlsFirst;   // the page's
+};
+
 // What every view of the program does wherever its page shows: the pane's, and those of
-// the windows its pages open. Returns the page's dialogs, which the program's
-// navigations answer.
-PageDialogs* pageDuties(PaneView& view, const ProgramNavigation& navigation)
+// the windows its pages open.
+NavigatedDuties pageDuties(PaneView& view, const ProgramNavigation& navigation)
 {
     auto& page = static_cast<PanePage&>(*view.page());
     UserInput::of(page).watch(view);
@@ -43,7 +49,7 @@ PageDialogs* pageDuties(PaneView& view, const ProgramNavigation& navigation)
     signInWhenAsked(page, navigation);
     askBeforeGrantingFeatures(page, navigation);
     printWhenPagesAsk(view, page, navigation);
-    return new PageDialogs(view, page, &navigation);
+    return {new PageDialogs(view, page, &navigation), new TlsFirst(page)};
 }
 
 // What a browser key does in the pane.
@@ -88,7 +94,7 @@ class PaneEngineView : public EngineView {
         page_->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, settings.fontPixels);
         page_->profile()->setHttpAcceptLanguage(QString::fromLatin1(settings.acceptLanguage));
 
-        dialogs_ = pageDuties(*view_, *navigation_);
+        duties_ = pageDuties(*view_, *navigation_);
         guard_ = new HungPageGuard(*page_, *navigation_);
         // As Esc elsewhere in the window: a close request.
         handOverUnusedEscape(*page_, [view = view_.data()] { view->window()->close(); });
@@ -108,9 +114,9 @@ class PaneEngineView : public EngineView {
         // answer), or outlive the page it asks about.
         endEngineWaits();
         dismissQuestions(*view_);
-        dialogs_->navigationStarts();
+        duties_.dialogs->navigationStarts();
         UserInput::of(*page_).programNavigates();
-        navigation_->load(url);
+        navigation_->load(duties_.tlsFirst->navigationStarts(url));
         guard_->watch();
     }
 
@@ -118,7 +124,7 @@ class PaneEngineView : public EngineView {
     QPointer<PaneView> view_;
     PanePage* page_; // the view's
     std::unique_ptr<ProgramNavigation> navigation_;
-    PageDialogs* dialogs_; // the page's
+    NavigatedDuties duties_;
     HungPageGuard* guard_; // the page's
 };
 } // namespace

@@ -5,6 +5,13 @@
 
 namespace chenglan {
 
+HistoryMark HistoryMark::of(const QWebEnginePage& page)
+{
+    QWebEngineHistory* history = page.history();
+    const QWebEngineHistoryItem current = history->currentItem();
+    return {history->currentItemIndex(), history->count(), current.url(), current.lastVisited()};
+}
+
 ProgramNavigation::ProgramNavigation(QWebEnginePage& page) : page_(page)
 {
     // Looking at isLoading() alone can miss a short load: one that ended at once as a
@@ -12,24 +19,17 @@ ProgramNavigation::ProgramNavigation(QWebEnginePage& page) : page_(page)
     QObject::connect(&page, &QWebEnginePage::loadStarted, &page, [this] { sawLoading_ = true; });
 }
 
-ProgramNavigation::Mark ProgramNavigation::now() const
-{
-    QWebEngineHistory* history = page_.history();
-    const QWebEngineHistoryItem current = history->currentItem();
-    return {history->currentItemIndex(), history->count(), current.url(), current.lastVisited()};
-}
-
 void ProgramNavigation::load(const QUrl& url)
 {
     target_ = url;
-    mark_ = now();
+    mark_ = HistoryMark::of(page_);
     sawLoading_ = false;
     page_.setUrl(url);
 }
 
 bool ProgramNavigation::uncommitted() const
 {
-    return mark_ && now() == *mark_;
+    return mark_ && HistoryMark::of(page_) == *mark_;
 }
 
 bool ProgramNavigation::open() const

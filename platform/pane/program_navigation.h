@@ -8,11 +8,22 @@ class QWebEnginePage;
 
 namespace chenglan {
 
-// The navigation the program started last in a page, and whether it is still open:
-// neither committed nor ended. The engine signals nothing when a navigation commits
+// Where a page's history stands. The engine signals nothing when a navigation commits
 // (urlChanged and loadStarted come at once, loadFinished only after the whole load),
 // but the current history entry changes then: a new entry, or for the address already
 // shown, the same entry with a new visit time.
+struct HistoryMark {
+    int index;
+    int count;
+    QUrl url;
+    QDateTime visited;
+
+    static HistoryMark of(const QWebEnginePage& page);
+    bool operator==(const HistoryMark&) const = default;
+};
+
+// The navigation the program started last in a page, and whether it is still open:
+// neither committed nor ended.
 class ProgramNavigation {
   public:
     explicit ProgramNavigation(QWebEnginePage& page);
@@ -31,18 +42,9 @@ class ProgramNavigation {
     bool leftBehind(const QUrl& address) const;
 
   private:
-    struct Mark {
-        int index;
-        int count;
-        QUrl url;
-        QDateTime visited;
-        bool operator==(const Mark&) const = default;
-    };
-    Mark now() const;
-
     QWebEnginePage& page_;
     QUrl target_;
-    std::optional<Mark> mark_;
+    std::optional<HistoryMark> mark_;
     mutable bool sawLoading_ = false;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Drives the real program with real X input under Xvfb, bare or under a window
-manager, and checks, at a recording proxy, every address the web engine asks for.
+manager, and checks, at a recording proxy, every address the web engine asks for:
+over TLS, the proxy speaking it with a test authority that the program's HOME trusts.
 
 Usage: chenglan_e2e.py --chenglan PATH --map-watch PATH --paint-wait PATH [--hosts HOST_TABLE]
                        [--wm none|openbox|xfwm4]
@@ -23,6 +24,7 @@ sys.path.insert(0, os.path.join(SCRIPT_DIR, "..", "support"))
 import endpoints  # noqa: E402
 import pages  # noqa: E402
 import recording_server  # noqa: E402
+import test_ca  # noqa: E402
 import x_session  # noqa: E402
 from x_session import WAIT, Failure, Session  # noqa: E402
 
@@ -39,7 +41,8 @@ EXPECTED = endpoints.Expected(endpoints.hosts())  # --hosts may name the build's
 
 
 def get(address):
-    return f"GET {address}"
+    """The request for an http:// address: over TLS, which the proxy speaks for these hosts."""
+    return f"GET {recording_server.fetched(address)}"
 
 
 def live_search(wire_keyword):
@@ -53,13 +56,15 @@ wait_until = functools.partial(x_session.wait_until, guards=GUARDS)
 
 
 class RequestLog:
-    """The proxy's log, read in steps: each step sees only the requests since the last."""
+    """The proxy's log, read in steps: each step sees only the requests since the last.
+    The tunnels that TLS goes through ("CONNECT host:443") are no requests: tunnels()
+    lists them."""
 
     def __init__(self, path):
         self.path = path
         self.seen = 0
 
-    def lines(self):
+    def all_lines(self):
         try:
             with open(self.path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
@@ -67,6 +72,12 @@ class RequestLog:
             return []
         # A line still being written has no newline yet.
         return [line for line in text.split("\n")[:-1] if not line.endswith("/favicon.ico")]
+
+    def lines(self):
+        return [line for line in self.all_lines() if not line.startswith("CONNECT ")]
+
+    def tunnels(self):
+        return [line for line in self.all_lines() if line.startswith("CONNECT ")]
 
     def new(self):
         return self.lines()[self.seen:]
@@ -227,16 +238,20 @@ def run(chenglan, wm, map_watch, paint_wait):
 
         log = RequestLog(os.path.join(session.tmp, "requests.log"))
         port_file = os.path.join(session.tmp, "port")
+        authority = test_ca.make(os.path.join(session.tmp, "ca"))
         session.start("server", [sys.executable, RECORDING_SERVER, "--log", log.path,
-                                 "--port-file", port_file, "--lifetime", "300"])
+                                 "--port-file", port_file, "--lifetime", "300", "--ca", authority])
         wait_until("the recording server's port", lambda: os.path.exists(port_file))
         with open(port_file) as f:
             port = int(f.read())
 
         runtime_dir = os.path.join(session.tmp, "runtime")
         os.mkdir(runtime_dir, 0o700)
+        home = os.path.join(session.tmp, "home")
+        test_ca.trust(authority, home)
         env = dict(os.environ,
                    DISPLAY=session.display,
+                   HOME=home,
                    QTWEBENGINE_DISABLE_SANDBOX="1",
                    QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
                                               "--proxy-bypass-list=<-loopback> --disable-gpu",
@@ -404,6 +419,12 @@ def run(chenglan, wm, map_watch, paint_wait):
 
         log.expect_nothing_but([final])
         checked.append("no request other than those expected")
+        requested = {line.split("/")[2] for line in log.lines()}
+        cleartext = [line for line in log.lines() if not line.startswith("GET https://")]
+        strays = [line for line in log.tunnels() if line.split()[1].rsplit(":", 1)[0] not in requested]
+        if cleartext or strays:
+            raise Failure(f"requests in cleartext {cleartext}, tunnels to hosts never asked {strays}")
+        checked.append(f"every request over TLS, through {len(log.tunnels())} tunnels to the hosts asked")
         return checked
     except Failure:
         shot = os.environ.get("CHENGLAN_E2E_SCREENSHOT")

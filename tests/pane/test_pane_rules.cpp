@@ -2,6 +2,7 @@
 #include "platform/pane/composition.h"
 #include "platform/pane/download_window.h"
 #include "platform/pane/permissions.h"
+#include "platform/pane/tls_first.h"
 
 #include <QSet>
 #include <QTest>
@@ -10,9 +11,10 @@
 using namespace chenglan;
 
 Q_DECLARE_METATYPE(chenglan::BrowserKey)
+Q_DECLARE_METATYPE(chenglan::AttemptFailure)
 
 // The browser pane's rules that need no engine: how it reaches the screen, its keys,
-// the zoom steps, and what its windows say.
+// the zoom steps, what its windows say, and what it tries over TLS first.
 class TestPaneRules : public QObject {
     Q_OBJECT
 
@@ -163,6 +165,72 @@ class TestPaneRules : public QObject {
             ++asked;
         }
         QCOMPARE(texts.size(), asked);
+    }
+
+    void whatTriesTlsFirst_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("first"); // empty: goes as it is
+        QTest::newRow("a search") << "http://v.baidu.com/v?word=%E6%BE%84" << QByteArray("GET")
+                                  << "https://v.baidu.com/v?word=%E6%BE%84";
+        QTest::newRow("a bare host") << "http://v.baidu.com" << QByteArray("GET") << "https://v.baidu.com";
+        QTest::newRow("port 80 named") << "http://h.test:80/a" << QByteArray("GET") << "https://h.test/a";
+        QTest::newRow("a user in the address")
+            << "http://u:p@h.test/a" << QByteArray("GET") << "https://u:p@h.test/a";
+        QTest::newRow("an address") << "http://192.0.2.1/a" << QByteArray("GET") << "https://192.0.2.1/a";
+        QTest::newRow("a port of its own") << "http://h.test:8080/a" << QByteArray("GET") << "";
+        QTest::newRow("a form's POST") << "http://h.test/a" << QByteArray("POST") << "";
+        QTest::newRow("already TLS") << "https://h.test/a" << QByteArray("GET") << "";
+        QTest::newRow("another scheme") << "ftp://h.test/a" << QByteArray("GET") << "";
+    }
+
+    void whatTriesTlsFirst()
+    {
+        QFETCH(QString, address);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, first);
+        QCOMPARE(tlsFirstAddress(QUrl(address), method), first.isEmpty() ? QUrl() : QUrl(first));
+    }
+
+    void whatAFailedAttemptSays_data()
+    {
+        using Info = QWebEngineLoadingInfo;
+        QTest::addColumn<int>("domain");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<AttemptFailure>("failure");
+        // The host does not speak TLS, whatever a plain attempt would make of it.
+        QTest::newRow("the proxy's tunnel refused")
+            << int(Info::ConnectionErrorDomain) << -111 << AttemptFailure::Host;
+        QTest::newRow("refused") << int(Info::ConnectionErrorDomain) << -102 << AttemptFailure::Host;
+        QTest::newRow("reset") << int(Info::ConnectionErrorDomain) << -101 << AttemptFailure::Host;
+        QTest::newRow("closed") << int(Info::ConnectionErrorDomain) << -100 << AttemptFailure::Host;
+        QTest::newRow("no TLS on the port")
+            << int(Info::ConnectionErrorDomain) << -107 << AttemptFailure::Host;
+        QTest::newRow("timed out") << int(Info::ConnectionErrorDomain) << -118 << AttemptFailure::Host;
+        QTest::newRow("an unknown authority")
+            << int(Info::CertificateErrorDomain) << -202 << AttemptFailure::Host;
+        QTest::newRow("another name") << int(Info::CertificateErrorDomain) << -200 << AttemptFailure::Host;
+        // Nothing got through: plain HTTP this once, TLS again next time.
+        QTest::newRow("no name") << int(Info::ConnectionErrorDomain) << -105 << AttemptFailure::Network;
+        QTest::newRow("no network") << int(Info::ConnectionErrorDomain) << -106 << AttemptFailure::Network;
+        QTest::newRow("no proxy") << int(Info::ConnectionErrorDomain) << -130 << AttemptFailure::Network;
+        // No failure of TLS: shown as it is.
+        QTest::newRow("a proxy sign-in refused")
+            << int(Info::ConnectionErrorDomain) << -127 << AttemptFailure::None;
+        QTest::newRow("the proxy's 407") << int(Info::HttpStatusCodeDomain) << 407 << AttemptFailure::None;
+        QTest::newRow("the server's 500") << int(Info::HttpStatusCodeDomain) << 500 << AttemptFailure::None;
+        QTest::newRow("a newer navigation, a download")
+            << int(Info::InternalErrorDomain) << -3 << AttemptFailure::None;
+        QTest::newRow("an empty answer") << int(Info::HttpErrorDomain) << -324 << AttemptFailure::None;
+    }
+
+    void whatAFailedAttemptSays()
+    {
+        QFETCH(int, domain);
+        QFETCH(int, code);
+        QFETCH(AttemptFailure, failure);
+        QCOMPARE(attemptFailure(QWebEngineLoadingInfo::ErrorDomain(domain), code), failure);
     }
 };
 

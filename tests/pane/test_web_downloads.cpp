@@ -125,7 +125,7 @@ class TestWebDownloads : public QObject {
         QCOMPARE(textOf(window, "bytes"), QStringLiteral("已下载 2.9 KB，共 2.9 KB"));
         QCOMPARE(contentsOf(target), pattern(3000));
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("报告 第一版.txt")});
-        QCOMPARE(w.page()->url(), QUrl(Links)); // the page stays
+        QCOMPARE(w.page()->url(), QUrl(fetched(Links))); // the page stays
         QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
 
         window->findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
@@ -186,7 +186,7 @@ class TestWebDownloads : public QObject {
         QVERIFY2(waitUntil([&] { return filesIn(dir.path()).isEmpty(); }),
                  qPrintable(filesIn(dir.path()).join(u' ')));
         QCOMPARE(questions->proposedSaves.size(), 1);
-        QCOMPARE(w.page()->url(), QUrl(Links));
+        QCOMPARE(w.page()->url(), QUrl(fetched(Links)));
     }
 
     void anExistingFileIsReplacedOnlyWhenTheUserSaysSo_data()
@@ -242,14 +242,15 @@ class TestWebDownloads : public QObject {
             return questions->proposedSaves.size() <= 2 ? target : QString();
         };
         QVERIFY(w.loadAndWait(Links));
-        w.load(QStringLiteral("http://dl.test/attach/same.bin?size=4000000&delay=0.05"));
+        // Long enough to be running when the second asks, short enough for TLS on a loaded machine.
+        w.load(QStringLiteral("http://dl.test/attach/same.bin?size=2000000&delay=0.05"));
         QVERIFY(waitUntil([&] { return QFile::exists(target + QStringLiteral(".download")); }));
         w.load(QStringLiteral("http://dl.test/attach/same.bin?size=10"));
         QVERIFY(waitUntil([&] { return questions->told.size() == 1; }));
         QCOMPARE(questions->told[0].text, QStringLiteral("“same.bin”正在下载中，请换一个文件名。"));
         QVERIFY(
             waitUntil([&] { return questions->proposedSaves.size() == 3; })); // asked again, then given up
-        QVERIFY(waitUntil([&] { return contentsOf(target) == pattern(4000000); }));
+        QVERIFY(waitUntil([&] { return contentsOf(target) == pattern(2000000); }));
     }
 
     void theContextMenuSavesTheSameWay_data()
@@ -350,7 +351,7 @@ class TestWebDownloads : public QObject {
         letTimePass(1500);
         QVERIFY(ended.isEmpty());
         QCOMPARE(questions->proposedSaves.size(), 1);
-        QCOMPARE(countOf(QStringLiteral("GET http://dl.test/attach/slow.bin?size=5000")), 1);
+        QCOMPARE(countOf(QStringLiteral("GET https://dl.test/attach/slow.bin?size=5000")), 1);
     }
 
     void quittingWhileDownloadingLeavesNothing()
@@ -383,16 +384,16 @@ class TestWebDownloads : public QObject {
         QFETCH(bool, shown);
         PaneWindow w;
         QVERIFY(w.loadAndWait(Links));
-        const QUrl address(QStringLiteral("http://doc.test/files/") + name);
-        w.load(address.toString());
+        const QString address = QStringLiteral("http://doc.test/files/") + name;
+        w.load(address);
         if (!shown) {
             QVERIFY(waitUntil([&] { return !questions->proposedSaves.isEmpty(); }));
             QCOMPARE(questions->proposedSaves, QStringList{QDir(downloadFolder()).filePath(name)});
-            QCOMPARE(w.page()->url(), QUrl(Links));
+            QCOMPARE(w.page()->url(), QUrl(fetched(Links)));
             return;
         }
         QVERIFY(waitUntil([&] {
-            return w.page()->url() == address &&
+            return w.page()->url() == QUrl(fetched(address)) &&
                    w.eval(QStringLiteral("String(document.querySelector('embed') && "
                                          "document.querySelector('embed').type)"))
                            .toString() == u"application/pdf";

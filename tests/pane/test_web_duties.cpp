@@ -110,7 +110,7 @@ class TestWebDuties : public QObject {
             const int later = w.eval(QStringLiteral("ticks")).toInt();
             QVERIFY(
                 waitUntil([&] { return w.eval(QStringLiteral("ticks")).toInt() > later; })); // still running
-            QCOMPARE(countOf(QStringLiteral("GET ") + address), 1); // never loaded again
+            QCOMPARE(countOf(QStringLiteral("GET ") + fetched(address)), 1); // never loaded again
         }
         // The pane's own Esc is handed on as before.
         w.key(Qt::Key_Escape);
@@ -149,7 +149,8 @@ class TestWebDuties : public QObject {
         QVERIFY(w.loadAndWait(second));
         if (effect == u"forward") {
             w.view()->back();
-            QVERIFY(waitUntil([&] { return w.page()->url() == QUrl(first) && !w.page()->isLoading(); }));
+            QVERIFY(
+                waitUntil([&] { return w.page()->url() == QUrl(fetched(first)) && !w.page()->isLoading(); }));
         }
         if (effect == u"zoom 1")
             w.view()->setZoomFactor(1.5);
@@ -160,14 +161,16 @@ class TestWebDuties : public QObject {
         };
         if (effect == u"back")
             QVERIFY(waitUntil([&] {
-                return w.page()->url() == QUrl(first) && countOf(QStringLiteral("GET ") + first) == 2;
+                return w.page()->url() == QUrl(fetched(first)) &&
+                       countOf(QStringLiteral("GET ") + fetched(first)) == 2;
             }));
         else if (effect == u"forward")
             QVERIFY(waitUntil([&] {
-                return w.page()->url() == QUrl(second) && countOf(QStringLiteral("GET ") + second) == 2;
+                return w.page()->url() == QUrl(fetched(second)) &&
+                       countOf(QStringLiteral("GET ") + fetched(second)) == 2;
             }));
         else if (effect == u"reload")
-            QVERIFY(waitUntil([&] { return countOf(QStringLiteral("GET ") + second) == 2; }));
+            QVERIFY(waitUntil([&] { return countOf(QStringLiteral("GET ") + fetched(second)) == 2; }));
         else if (effect.startsWith(u"zoom"))
             QVERIFY2(waitUntil(zoomed), qPrintable(QString::number(w.view()->zoomFactor())));
         else if (effect == u"find")
@@ -195,8 +198,8 @@ class TestWebDuties : public QObject {
         letTimePass(1000);
         QVERIFY(!shownWindow(QStringLiteral("findWindow")));
         QCOMPARE(questions->printDialogs, 0);
-        QCOMPARE(countOf(QStringLiteral("GET ") + keys), 1);
-        QCOMPARE(w.page()->url(), QUrl(keys));
+        QCOMPARE(countOf(QStringLiteral("GET ") + fetched(keys)), 1);
+        QCOMPARE(w.page()->url(), QUrl(fetched(keys)));
         QCOMPARE(w.view()->zoomFactor(), 1.0);
         // Esc still goes to the page first, and on to the window when the page leaves it.
         w.key(Qt::Key_Escape);
@@ -212,9 +215,9 @@ class TestWebDuties : public QObject {
         QVERIFY(w.loadAndWait(first));
         QVERIFY(w.loadAndWait(QStringLiteral("http://keys.test/page/keys?m2")));
         w.click({200, 200}, Qt::BackButton);
-        QVERIFY(waitUntil([&] { return w.page()->url() == QUrl(first); }));
+        QVERIFY(waitUntil([&] { return w.page()->url() == QUrl(fetched(first)); }));
         w.click({200, 200}, Qt::ForwardButton);
-        QVERIFY(waitUntil([&] { return w.page()->url() != QUrl(first); }));
+        QVERIFY(waitUntil([&] { return w.page()->url() != QUrl(fetched(first)); }));
         QWidget* target = w.view()->focusProxy();
         const QPoint at(200, 200);
         QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -359,10 +362,16 @@ class TestWebDuties : public QObject {
             << QStringLiteral("网站 site-two.test 要求输入用户名和密码。\n领域：chenglan test")
             << QStringLiteral("需要登录"); // the server's own page
         // In this order: the engine keeps a proxy's credentials for the rest of the process.
+        // Over plain HTTP the proxy's own page shows; a tunnel it refuses shows the engine's,
+        // and means no plain HTTP instead, which the proxy would refuse as well.
         QTest::newRow("the proxy, 取消")
-            << "http://proxied.test/proxyauth/cancelled" << false
+            << "http://notls-proxied.test/proxyauth/cancelled" << false
             << QStringLiteral("代理服务器 127.0.0.1 要求输入用户名和密码。\n领域：chenglan proxy")
             << QStringLiteral("需要代理登录");
+        QTest::newRow("the proxy's tunnel for TLS, 取消")
+            << "http://proxied.test/proxyauth/cancelled" << false
+            << QStringLiteral("代理服务器 127.0.0.1 要求输入用户名和密码。\n领域：chenglan proxy")
+            << QStringLiteral("HTTP ERROR 407");
         QTest::newRow("the proxy, signed in")
             << "http://proxied.test/proxyauth/x" << true
             << QStringLiteral("代理服务器 127.0.0.1 要求输入用户名和密码。\n领域：chenglan proxy") << "ok";
@@ -388,7 +397,7 @@ class TestWebDuties : public QObject {
                 .toString()
                 .contains(shown);
         }));
-        QCOMPARE(questions->credentialsAsked.size(), 1);
+        QCOMPARE(questions->credentialsAsked.size(), 1); // over TLS, or plain: never both
         QCOMPARE(questions->credentialsAsked[0].text, asked);
         QVERIFY(w.page()->profile()->isOffTheRecord()); // what was entered lives in memory only
     }
@@ -399,7 +408,7 @@ class TestWebDuties : public QObject {
         // A page whose images and fetches keep meeting 401, every 200 ms.
         const QString storm = QStringLiteral("http://realm.test/auth-storm");
         const auto met = [] {
-            return int(requests().filter(QStringLiteral("http://realm.test/auth/")).size());
+            return int(requests().filter(fetched(QStringLiteral("http://realm.test/auth/"))).size());
         };
         w.load(storm);
         QVERIFY(waitUntil([&] { return questions->credentialsAsked.size() == 1; })); // and cancelled

@@ -66,9 +66,14 @@ class TestWebFaults : public QObject {
         if (mode == u"garbage")
             QTRY_VERIFY_WITH_TIMEOUT(requests().contains(QStringLiteral("GET ") + ab.toString()), Slow);
 
+        // A host met for the first time is tried over TLS first: the page stays on the
+        // attempt's error page when its plain fallback brings garbage, no page either.
         QTest::mouseClick(window->control("百度文库").widget(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            page->url(), QUrl(QString::fromStdString(expected::searchAddress("百度文库", "ab"))), Slow);
+        const QUrl wenku(QString::fromStdString(expected::searchAddress("百度文库", "ab")));
+        QTRY_COMPARE_WITH_TIMEOUT(page->url().adjusted(QUrl::RemoveScheme),
+                                  wenku.adjusted(QUrl::RemoveScheme), Slow);
+        if (mode == u"garbage")
+            QTRY_VERIFY_WITH_TIMEOUT(requests().contains(QStringLiteral("GET ") + wenku.toString()), Slow);
         QVERIFY(window->window()->isVisible());
 
         ScriptedMessageBox boxes;

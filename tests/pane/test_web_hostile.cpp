@@ -43,9 +43,17 @@ QString onSearchHost(const QString& path)
     return QStringLiteral("http://%1%2").arg(live.host(), path);
 }
 
+// A host without TLS: its pages come over plain HTTP, after one attempt at TLS in the
+// whole run. A server that takes its time to answer is there: over TLS it would be taken
+// for a host that does not answer at all.
+QString onPlainHost(const QString& path)
+{
+    return QStringLiteral("http://notls-hostile.test") + path;
+}
+
 bool shown(PaneWindow& w, const QString& address, const QString& title)
 {
-    const QUrl url(address);
+    const QUrl url(fetched(address));
     return waitUntil(
         [&] { return w.page()->url() == url && w.page()->title() == title && !w.page()->isLoading(); });
 }
@@ -246,13 +254,22 @@ std::vector<Play::Step> stormSteps(PaneWindow& w, const QString& storm,
     };
 }
 
+// A storm's step that never came true, and where the pane stood then.
+QString failedStep(const Play& play, PaneWindow& w)
+{
+    return QStringLiteral("%1; the pane at %2, \"%3\", %4, %5 questions open")
+        .arg(play.failed, w.page()->url().toString(), w.page()->title(),
+             w.page()->isLoading() ? QStringLiteral("loading") : QStringLiteral("loaded"))
+        .arg(openQuestions().size());
+}
+
 // The keyword the buttons search for, typed before the storm: each button's request
 // then is its test's alone.
 QString typed(PaneWindow& w, const char* keyword)
 {
     w.keywordBox()->setFocus();
     QTest::keyClicks(w.keywordBox(), QString::fromLatin1(keyword));
-    return q(expected::searchAddress("谷歌", keyword));
+    return fetched(q(expected::searchAddress("谷歌", keyword)));
 }
 } // namespace
 
@@ -287,8 +304,8 @@ class TestWebHostile : public QObject {
         QTest::newRow("another site") << onSearchHost(QStringLiteral("/hang-shown")) << "hanging"
                                       << QStringLiteral("http://elsewhere.test/v?word=c") << "test page";
         // The server answers long after the renderer was ended: one request, no second.
-        QTest::newRow("a slow server") << onSearchHost(QStringLiteral("/hang-shown")) << "hanging"
-                                       << onSearchHost(QStringLiteral("/slow?ms=3000")) << "slow";
+        QTest::newRow("a slow server") << onPlainHost(QStringLiteral("/hang-shown")) << "hanging"
+                                       << onPlainHost(QStringLiteral("/slow?ms=3000")) << "slow";
     }
 
     void aSearchLeavingAHungPageShowsItsPage()
@@ -315,21 +332,23 @@ class TestWebHostile : public QObject {
         // A navigation that died with the renderer is asked for again; one still waiting
         // for its server is not.
         if (nextTitle == u"slow")
-            QCOMPARE(countOf(QStringLiteral("GET ") + next), 1);
+            QCOMPARE(countOf(QStringLiteral("GET ") + fetched(next)), 1);
     }
 
     void aSlowServerIsNotAHungPage()
     {
         PaneWindow w;
-        QVERIFY(w.loadAndWait(onSearchHost(QStringLiteral("/v?word=before"))));
+        const QString before = onPlainHost(QStringLiteral("/v?word=before"));
+        w.load(before);
+        QVERIFY(shown(w, before, QStringLiteral("test page")));
         const qint64 renderer = w.page()->renderProcessPid();
         QSignalSpy ended(w.page(), &QWebEnginePage::renderProcessTerminated);
-        const QString slow = onSearchHost(QStringLiteral("/slow?ms=5000")); // five deadlines
+        const QString slow = onPlainHost(QStringLiteral("/slow?ms=5000")); // five deadlines
         w.load(slow);
         QVERIFY(shown(w, slow, QStringLiteral("slow")));
         QVERIFY(ended.isEmpty());
         QCOMPARE(w.page()->renderProcessPid(), renderer);
-        QCOMPARE(countOf(QStringLiteral("GET ") + slow), 1);
+        QCOMPARE(countOf(QStringLiteral("GET ") + fetched(slow)), 1);
     }
 
     void aPageThatHangsAfterItsOwnCommitIsLeftAlone()
@@ -343,7 +362,7 @@ class TestWebHostile : public QObject {
         QVERIFY(waitUntil([&] { return w.page()->title() == u"hang-load"; }));
         letTimePass(3000); // three of the renderer's deadlines
         QVERIFY(ended.isEmpty());
-        QCOMPARE(countOf(QStringLiteral("GET ") + hung), 1);
+        QCOMPARE(countOf(QStringLiteral("GET ") + fetched(hung)), 1);
     }
 
     void typingOverAHungPageEndsItOnce()
@@ -449,7 +468,7 @@ class TestWebHostile : public QObject {
         QWidget* google = w.control("谷歌");
         // The search's own page, loaded: the address alone is the page's at once, loaded or not.
         auto shows = [&](const QString& address) {
-            return w.page()->url() == QUrl(address) && w.page()->title() == u"test page" &&
+            return w.page()->url() == QUrl(fetched(address)) && w.page()->title() == u"test page" &&
                    !w.page()->isLoading() && !dialogIn(w);
         };
         Play play;
@@ -502,7 +521,7 @@ class TestWebHostile : public QObject {
                      escapeAll(w)),
                  qPrintable(play.failed));
         QVERIFY(w.window()->isVisible());
-        QCOMPARE(countOf(QStringLiteral("GET ") + clicked), 1);
+        QCOMPARE(countOf(QStringLiteral("GET ") + fetched(clicked)), 1);
     }
 
     void aPageThatKeepsAskingIsOfferedSilenceUntilTheNextSearch()
@@ -577,7 +596,7 @@ class TestWebHostile : public QObject {
                            {"its page shown in a new renderer",
                             [&] {
                                 return !dialogIn(w) && w.page()->title() == u"test page" &&
-                                       w.page()->url() == QUrl(next);
+                                       w.page()->url() == QUrl(fetched(next));
                             }}},
                           escapeAll(w)),
                  qPrintable(play.failed));
@@ -645,7 +664,7 @@ class TestWebHostile : public QObject {
         Play play;
         QVERIFY2(play.run({{"the search's page, no question",
                             [&] {
-                                return !dialogIn(w) && w.page()->url() == QUrl(searched) &&
+                                return !dialogIn(w) && w.page()->url() == QUrl(fetched(searched)) &&
                                        w.page()->title() == u"test page";
                             }}},
                           escapeAll(w)),
@@ -697,7 +716,7 @@ class TestWebHostile : public QObject {
                            {"the link's page",
                             [&] {
                                 return w.page()->url() ==
-                                           QUrl(QStringLiteral("http://dialogs.test/v?word=away")) &&
+                                           QUrl(QStringLiteral("https://dialogs.test/v?word=away")) &&
                                        w.page()->title() == u"test page";
                             }}},
                           escapeAll(w)),
@@ -720,7 +739,7 @@ class TestWebHostile : public QObject {
                              return openQuestions().isEmpty();
                          }});
         Play play;
-        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(play.failed));
+        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(failedStep(play, w)));
         // The page goes on calling print() without a click, and is ignored.
         const int calls = w.eval(QStringLiteral("calls")).toInt();
         letTimePass(2000);
@@ -765,7 +784,7 @@ class TestWebHostile : public QObject {
                  }},
             });
         Play play;
-        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(play.failed));
+        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(failedStep(play, w)));
         // The chosen download arrives whole while the page goes on.
         const int asked = int(requests().filter(QStringLiteral("/attach/storm-")).size());
         QVERIFY(chosen.startsWith(u"storm-"));
@@ -796,7 +815,7 @@ class TestWebHostile : public QObject {
                              return openQuestions().isEmpty();
                          }});
         Play play;
-        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(play.failed));
+        QVERIFY2(play.run(steps, cancelQuestions), qPrintable(failedStep(play, w)));
         // The page goes on meeting the same realm, which is not asked about again.
         const int asked = int(requests().filter(QStringLiteral("/auth/storm-")).size());
         letTimePass(2000);

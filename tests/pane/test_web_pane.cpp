@@ -43,12 +43,12 @@ class TestWebPane : public QObject {
         // The window is shown before the engine starts; the start page follows.
         QVERIFY(w.window()->isVisible());
         QVERIFY(!w.control("超文本浏览框1")->findChild<QWebEngineView*>());
-        QVERIFY(waitUntil([] { return countOf(QStringLiteral("GET http://v.baidu.com/")) == 1; }));
+        QVERIFY(waitUntil([] { return countOf(QStringLiteral("GET https://v.baidu.com/")) == 1; }));
         QVERIFY(w.page()->profile()->isOffTheRecord()); // nothing kept on disk
         // The same address twice: two requests.
         QVERIFY(w.loadAndWait(QStringLiteral("http://v.baidu.com/v?word=same")));
         QVERIFY(w.loadAndWait(QStringLiteral("http://v.baidu.com/v?word=same")));
-        QCOMPARE(countOf(QStringLiteral("GET http://v.baidu.com/v?word=same")), 2);
+        QCOMPARE(countOf(QStringLiteral("GET https://v.baidu.com/v?word=same")), 2);
     }
 
     void pagesAreAskedForInChinese()
@@ -56,7 +56,7 @@ class TestWebPane : public QObject {
         PaneWindow w("http://language.test/");
         QString asked;
         QVERIFY(waitUntil([&] {
-            return !(asked = acceptLanguageOf(QStringLiteral("GET http://language.test/"))).isNull();
+            return !(asked = acceptLanguageOf(QStringLiteral("GET https://language.test/"))).isNull();
         }));
         // Chinese first, whatever the locale; a Traditional Chinese locale asks for Traditional.
         const bool traditional = qEnvironmentVariable("LANG").startsWith(u"zh_TW");
@@ -73,10 +73,10 @@ class TestWebPane : public QObject {
         // the fragment stays home.
         QVERIFY(w.loadAndWait(QStringLiteral("http://www.baidu.com/s?wd=澄 览&x=%zz#frag")));
         QVERIFY(requests().contains(
-            QStringLiteral("GET http://www.baidu.com/s?wd=%E6%BE%84%20%E8%A7%88&x=%25zz")));
+            QStringLiteral("GET https://www.baidu.com/s?wd=%E6%BE%84%20%E8%A7%88&x=%25zz")));
         QVERIFY(w.loadAndWait(QStringLiteral("http://www.baidu.com/s?wd=外国小说\u3000")));
         QVERIFY(requests().contains(
-            QStringLiteral("GET http://www.baidu.com/s?wd=%E5%A4%96%E5%9B%BD%E5%B0%8F%E8%AF%B4%E3%80%80")));
+            QStringLiteral("GET https://www.baidu.com/s?wd=%E5%A4%96%E5%9B%BD%E5%B0%8F%E8%AF%B4%E3%80%80")));
     }
 
     void aDeadRendererIsReplacedByTheNextNavigation()
@@ -89,7 +89,7 @@ class TestWebPane : public QObject {
         ::kill(pid_t(renderer), SIGKILL);
         QVERIFY(died.wait(Slow));
         QVERIFY(w.loadAndWait(QStringLiteral("http://crash.test/after")));
-        QCOMPARE(countOf(QStringLiteral("GET http://crash.test/after")), 1);
+        QCOMPARE(countOf(QStringLiteral("GET https://crash.test/after")), 1);
         QVERIFY(w.page()->renderProcessPid() > 0);
         QVERIFY(w.page()->renderProcessPid() != renderer);
     }
@@ -118,7 +118,7 @@ class TestWebPane : public QObject {
         QVERIFY(waitUntil([] { return opened().size() == 1; }));
         QWebEngineView* window = opened().first();
         const QUrl target(
-            QStringLiteral("http://popup.test/opened?via=%1").arg(onTheLink ? u"link" : u"button"));
+            QStringLiteral("https://popup.test/opened?via=%1").arg(onTheLink ? u"link" : u"button"));
         QVERIFY(waitUntil([&] { return window->windowTitle() == u"test page"; }));
         QCOMPARE(window->url(), target);
         QVERIFY(window->isWindow() && !window->parentWidget());
@@ -134,9 +134,9 @@ class TestWebPane : public QObject {
         QVERIFY(w.showHtml(QStringLiteral("<a id=link href='http://link.test/followed'>follow</a>")));
         w.eval(QStringLiteral("document.getElementById('link').click(); 0"));
         QVERIFY(
-            waitUntil([&] { return w.page()->url() == QUrl(QStringLiteral("http://link.test/followed")); }));
+            waitUntil([&] { return w.page()->url() == QUrl(QStringLiteral("https://link.test/followed")); }));
         QVERIFY(
-            waitUntil([] { return requests().contains(QStringLiteral("GET http://link.test/followed")); }));
+            waitUntil([] { return requests().contains(QStringLiteral("GET https://link.test/followed")); }));
 
         // A page asking to close, move or resize changes nothing.
         const QRect place = w.window()->geometry();

@@ -1,6 +1,8 @@
 #include "support/recording_log.h"
 
 #include <QFile>
+#include <QUrl>
+#include <algorithm>
 
 namespace chenglan {
 
@@ -26,6 +28,20 @@ QStringList requests()
 int countOf(const QString& request)
 {
     return int(requests().count(request));
+}
+
+QString fetched(const QString& address)
+{
+    static const QStringList faults = {QStringLiteral("notls"),     QStringLiteral("reset"),
+                                       QStringLiteral("cleartext"), QStringLiteral("silent"),
+                                       QStringLiteral("untrusted"), QStringLiteral("wrongname"),
+                                       QStringLiteral("toplain")};
+    Q_ASSERT(address.startsWith(u"http://"));
+    const QString label = QUrl(address).host().section(u'.', 0, 0);
+    if (std::any_of(faults.cbegin(), faults.cend(),
+                    [&](const QString& fault) { return label.startsWith(fault); }))
+        return address;
+    return QStringLiteral("https://") + address.mid(7);
 }
 
 QString acceptLanguageOf(const QString& request)

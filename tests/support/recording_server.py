@@ -4,7 +4,15 @@
 The web engine is pointed at this server as its HTTP proxy, so a request for
 http://v.baidu.com/v?word=x arrives here as "GET http://v.baidu.com/v?word=x".
 Each request line is appended to the log file as it arrives; the port chosen is
-written to the port file once the server listens. Stops by itself after --lifetime
+written to the port file once the server listens.
+
+With --ca FOLDER (made by test_ca.make) the server speaks TLS too: a "CONNECT host:443"
+is answered by opening the tunnel and serving the same pages over TLS, with a
+certificate for the host that the folder's authority signed; a request that comes
+through it is logged as "GET https://host/path". Hosts whose name's first label
+starts with one of TLS_FAULTS (notls.test, notls-2.test, ...) get that fault instead,
+and "proxied" hosts want a proxy sign-in for their tunnel, as for their plain pages.
+Without --ca every CONNECT is refused, as a web without TLS. Stops by itself after --lifetime
 seconds so a forgotten server never lingers. With --timestamps each line starts with
 the time of arrival on time.monotonic(), the CLOCK_MONOTONIC every process shares,
 so a launcher can subtract its own start time. With --headers FILE each request also
@@ -32,12 +40,16 @@ import argparse
 import base64
 import http.server
 import os
+import socket
 import socketserver
+import ssl
+import struct
 import threading
 import time
 import urllib.parse
 
 import pages
+import test_ca
 
 
 def page(title, body="", script=""):
@@ -140,6 +152,31 @@ FIXTURES = {
                   "<img id=img src='/files/pixel.png' width=60 height=60>"),
 }
 
+# What a host's tunnel gets instead of TLS that verifies, by the first label of its name.
+TLS_FAULTS = {
+    "notls": "refused",        # no tunnel: 502, as when the host refuses port 443
+    "reset": "reset",          # the tunnel opens, and the connection is reset at once
+    "cleartext": "cleartext",  # the tunnel opens to a server that speaks plain HTTP
+    "silent": "silent",        # the tunnel opens, and nothing ever answers
+    "untrusted": "untrusted",  # a certificate from an authority nobody trusts
+    "wrongname": "wrongname",  # a trusted certificate, for another name
+    "toplain": "toplain",      # TLS that verifies, whose every answer redirects to plain HTTP
+}
+
+
+def tls_fault(host):
+    """What the host's tunnel gets instead of TLS that verifies, or None."""
+    label = host.split(".", 1)[0]
+    return next((fault for prefix, fault in TLS_FAULTS.items() if label.startswith(prefix)), None)
+
+
+def fetched(address):
+    """An http:// address as the pane fetches it from this server (with --ca), and shows
+    it: over TLS, as https://, from every host but those named after a fault of TLS."""
+    host = urllib.parse.urlsplit(address).hostname
+    return address if tls_fault(host) else "https://" + address[len("http://"):]
+
+
 USER, PASSWORD = "user", "password"
 PROXY_USER, PROXY_PASSWORD = "proxyuser", "proxypass"
 MIME = {
@@ -192,23 +229,32 @@ def main():
     parser.add_argument("--garbage", action="store_true", help="answer with bytes that are not HTTP")
     parser.add_argument("--timestamps", action="store_true", help="start each line with the time of arrival")
     parser.add_argument("--headers", help="also log each request's Accept-Language to this file")
+    parser.add_argument("--ca", help="speak TLS with certificates of this authority (test_ca.make)")
     args = parser.parse_args()
     lock = threading.Lock()
+    certificates = test_ca.Certificates(args.ca) if args.ca else None
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.0"
+        tls_host = None  # the host whose tunnel the request came through, if TLS
 
         def log_message(self, *unused):
             pass
+
+        @property
+        def address(self):
+            """What was asked for: a proxy is given the whole address, a server in a
+            tunnel only the path."""
+            return f"https://{self.tls_host}{self.path}" if self.tls_host else self.path
 
         def record(self):
             stamp = f"{time.monotonic():.6f} " if args.timestamps else ""
             with lock:
                 with open(args.log, "a", encoding="utf-8", errors="replace") as log:
-                    log.write(f"{stamp}{self.command} {self.path}\n")
+                    log.write(f"{stamp}{self.command} {self.address}\n")
                 if args.headers:
                     with open(args.headers, "a", encoding="utf-8", errors="replace") as log:
-                        log.write(f"{self.command} {self.path}\t{self.headers.get('Accept-Language', '')}\n")
+                        log.write(f"{self.command} {self.address}\t{self.headers.get('Accept-Language', '')}\n")
 
         def send(self, status, body, content_type="text/html; charset=utf-8", headers=()):
             self.send_response(status)
@@ -247,13 +293,15 @@ def main():
                     time.sleep(delay)
             if "fail" in query:
                 self.connection.shutdown(2)
+                self.close_connection = True
 
         def choose(self):
             address = urllib.parse.urlsplit(self.path)
             path, query = address.path, urllib.parse.parse_qs(address.query)
-            if path.startswith("/proxyauth/") and not self.signed_in("Proxy-Authorization", PROXY_USER, PROXY_PASSWORD):
-                self.send(407, page("proxy", "需要代理登录"),
-                          headers=[("Proxy-Authenticate", 'Basic realm="chenglan proxy"')])
+            if self.tls_host and tls_fault(self.tls_host) == "toplain":
+                self.send(301, b"", headers=[("Location", f"http://{self.tls_host}{self.path}")])
+            elif path.startswith("/proxyauth/") and not self.tls_host and not self.signed_in_to_proxy():
+                self.ask_for_proxy_sign_in()
             elif path.startswith("/auth/") and not self.signed_in("Authorization", USER, PASSWORD):
                 self.send(401, page("未登录", "需要登录"), headers=[("WWW-Authenticate", 'Basic realm="chenglan test"')])
             elif path.startswith("/attach/"):
@@ -270,26 +318,76 @@ def main():
             elif path in PAGES:
                 self.send(200, PAGES[path])
             else:
-                self.send(200, pages.page(self.path, extra_for(self.path)))
+                self.send(200, pages.page(self.address, extra_for(self.path)))
 
         def answer(self):
             self.record()
             try:
+                self.rfile.read(int(self.headers.get("Content-Length") or 0))  # a form's, before the next request
                 if args.garbage:
                     self.wfile.write(b"\x00\xff garbage \x01\x02\r\n\r\n")
                     return
                 self.choose()
-            except (BrokenPipeError, ConnectionResetError):
-                pass  # the engine gave up on this page for a newer one
+            except OSError:  # a broken pipe, a reset, a TLS connection cut
+                self.close_connection = True  # the engine gave up on this page for a newer one
 
         do_GET = answer
         do_POST = answer
         do_HEAD = answer
 
+        def signed_in_to_proxy(self):
+            return self.signed_in("Proxy-Authorization", PROXY_USER, PROXY_PASSWORD)
+
+        def ask_for_proxy_sign_in(self):
+            self.send(407, page("proxy", "需要代理登录"), headers=[("Proxy-Authenticate", 'Basic realm="chenglan proxy"')])
+
         def do_CONNECT(self):
             self.record()
-            self.send_response(502)
+            host = self.path.rsplit(":", 1)[0]
+            fault = tls_fault(host) if certificates and not args.garbage else "refused"
+            if fault == "refused":
+                self.send_response(502)
+                self.end_headers()
+                return
+            if host.startswith("proxied") and not self.signed_in_to_proxy():
+                self.ask_for_proxy_sign_in()
+                return
+            self.send_response(200, "Connection established")
             self.end_headers()
+            self.wfile.flush()
+            self.close_connection = True
+            tunnel = self.connection
+            if fault == "reset":
+                tunnel.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            elif fault == "silent":
+                tunnel.settimeout(args.lifetime)
+                try:
+                    while tunnel.recv(4096):
+                        pass
+                except OSError:
+                    pass
+            elif fault == "cleartext":
+                tunnel.recv(4096)
+                tunnel.sendall(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n")
+            else:
+                authority = "untrusted" if fault == "untrusted" else "trusted"
+                name = "another-name.test" if fault == "wrongname" else host
+                try:
+                    secure = certificates.context(host, authority, name).wrap_socket(tunnel, server_side=True)
+                except OSError:
+                    return  # the engine would not have the certificate
+                TlsHandler(secure, self.client_address, self.server, host)
+
+    class TlsHandler(Handler):
+        """The same pages from inside a tunnel, the connection kept for further requests."""
+        protocol_version = "HTTP/1.1"
+
+        def __init__(self, secure, client_address, server, host):
+            self.tls_host = host
+            try:
+                super().__init__(secure, client_address, server)
+            except OSError:
+                pass  # the engine dropped the connection
 
     class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
         daemon_threads = True

@@ -3,10 +3,12 @@
 
 Usage: with_recording_server.py [--garbage | --unreachable] [--screen] -- command [args...]
 
-Starts recording_server.py on a free port of 127.0.0.1 and runs the command with
-QTWEBENGINE_CHROMIUM_FLAGS pointing the engine at it as its proxy, the engine's
-sandbox off (the tests run as root), RECORDING_LOG naming the file where each
-request line lands and RECORDING_HEADERS the one with each request's Accept-Language.
+Starts recording_server.py on a free port of 127.0.0.1, speaking TLS with a test
+authority made now, and runs the command with QTWEBENGINE_CHROMIUM_FLAGS pointing the
+engine at it as its proxy, the engine's sandbox off (the tests run as root), a HOME of
+its own whose NSS database trusts that authority, RECORDING_LOG naming the file where
+each request line lands and RECORDING_HEADERS the one with each request's
+Accept-Language.
 EXTRA_CHROMIUM_FLAGS, if set, adds to the engine's flags (a test's fake devices).
 With --screen the engine also gets an X screen to share (an Xvfb under openbox, in
 DISPLAY) while Qt itself stays on the platform the test chose: Qt 6.8's engine offers a
@@ -22,6 +24,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import test_ca  # noqa: E402
 import x_session  # noqa: E402
 
 
@@ -60,8 +63,9 @@ def main():
         headers = os.path.join(tmp, "headers.log")
         port_file = os.path.join(tmp, "port")
         open(log, "w").close()
+        authority = test_ca.make(os.path.join(tmp, "ca"))
         server_args = [sys.executable, os.path.join(HERE, "recording_server.py"), "--log", log,
-                       "--headers", headers, "--port-file", port_file, "--lifetime", "900"]
+                       "--headers", headers, "--port-file", port_file, "--lifetime", "900", "--ca", authority]
         if garbage:
             server_args.append("--garbage")
         server = subprocess.Popen(server_args)
@@ -74,6 +78,7 @@ def main():
                 time.sleep(0.05)
             port = open(port_file).read().strip()
             env = engine_environment(port, tmp, "garbage" if garbage else "pages")
+            test_ca.trust(authority, env["HOME"])
             env["RECORDING_LOG"] = log
             env["RECORDING_HEADERS"] = headers
             if "--screen" not in options:
