@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds 澄览 three times and tests each build, on this
-# machine's Debian release and then again in a root of the other one (Debian 13 and 12,
-# Qt 6.8 and 6.4; see scripts/other-release.sh):
+# Installs what is missing, then builds 澄览 three times and tests each build on this
+# machine's Debian release, then tests it again in a root of the other one (Debian 13
+# and 12, Qt 6.8 and 6.4; see scripts/other-release.sh):
 #  1. with AddressSanitizer and UndefinedBehaviorSanitizer, running the tests that do
 #     not need the web engine (its own processes are not built for them);
 #  2. plainly, running the whole suite; its package test also builds the Debian package,
 #     in a Release tree of its own (build/package-release);
 #  3. with the second host table of the tests, running the whole suite again, so that
 #     no test leans on the real hosts; all but the package's test, whose package is
-#     always built from the default table. In the other release this run is left out:
-#     the host table is the same there, and CI stays under half an hour.
+#     always built from the default table.
+# In the other release only the second build runs, the whole suite: the sanitizers and
+# the host table check code that is the same on both, and CI stays under half an hour.
 #   test.sh                      this release, then the other one
 #   test.sh --this-release       this release only, for quick work
 set -euo pipefail
 cd "$(dirname "$0")/.."
-both=yes other_hosts=yes
+both=yes sanitizers=yes other_hosts=yes
 for option in "$@"; do
     case "$option" in
     --this-release) both= ;;
-    --without-other-hosts) other_hosts= ;; # the other release's run, from below
+    --suite-only) sanitizers= other_hosts= ;; # the other release's run, from below
     *) echo "usage: scripts/test.sh [--this-release]" >&2; exit 2 ;;
     esac
 done
@@ -26,9 +27,11 @@ scripts/install-deps.sh --test
 
 jobs=$(nproc)
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCHENGLAN_WERROR=ON -DCHENGLAN_SANITIZE=ON >/dev/null
-cmake --build build-asan -j"$jobs"
-(cd build-asan && ctest --output-on-failure -LE web)
+if [ -n "$sanitizers" ]; then
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCHENGLAN_WERROR=ON -DCHENGLAN_SANITIZE=ON >/dev/null
+    cmake --build build-asan -j"$jobs"
+    (cd build-asan && ctest --output-on-failure -LE web)
+fi
 
 # The tests run as root in CI, where the web engine needs its sandbox off; the test
 # scripts set that for the engine's own tests, never the program.
@@ -43,4 +46,4 @@ if [ -n "$other_hosts" ]; then
     (cd build-other-hosts && ctest --output-on-failure -LE package)
 fi
 
-[ -z "$both" ] || scripts/other-release.sh scripts/test.sh --this-release --without-other-hosts
+[ -z "$both" ] || scripts/other-release.sh scripts/test.sh --this-release --suite-only
