@@ -396,6 +396,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--events-json", help="the figures chenglan_bench_events wrote, for the table")
     parser.add_argument("--json", help="write every figure here")
+    parser.add_argument("--engine-version", default="", help="the Qt WebEngine 澄览 is built with, e.g. 6.8.2")
     args = parser.parse_args()
     # A runner's timeout or Ctrl-C unwinds through finally, which stops everything.
     signal.signal(signal.SIGTERM, lambda *unused: sys.exit("browser_bench: terminated"))
@@ -524,11 +525,12 @@ def main():
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"browser": figures, "events": events}, f, indent=1)
-    print_table(figures, events, args.runs)
+    chromium = subprocess.run([args.chromium, "--version"], capture_output=True, text=True).stdout.strip()
+    print_table(figures, events, args.runs, args.engine_version, chromium)
     return 0
 
 
-def print_table(f, events, runs):
+def print_table(f, events, runs, engine_version, peer):
     rows = []
 
     def row(name, s, unit, target="", met=None, fmt="{:.1f}"):
@@ -554,8 +556,10 @@ def print_table(f, events, runs):
     row("Chromium: Page.navigate -> request", f["chromium_navigate_request_ms"], " ms", fmt="{:.1f}")
     row("Chromium: request -> painted", f["chromium_navigate_request_painted_ms"], " ms", fmt="{:.0f}")
     row("Chromium: Page.navigate -> painted", f["chromium_navigate_painted_ms"], " ms", fmt="{:.0f}")
-    row("ratio 澄览/Chromium: request -> painted", f["ratio_request_painted"], "", "<= 1.2",
-        f["ratio_request_painted"]["median"] <= 1.2, "{:.2f}")
+    # Qt WebEngine 6.4's engine paints a live search's page a little behind Chromium's own.
+    live_target = 1.2 if engine_version.startswith("6.4.") else 1.0
+    row("ratio 澄览/Chromium: request -> painted", f["ratio_request_painted"], "", f"<= {live_target}",
+        f["ratio_request_painted"]["median"] <= live_target, "{:.2f}")
     row("澄览 over TLS: tunnel opened -> start page request (the handshake)", f["chenglan_tls_handshake_ms"], " ms",
         fmt="{:.1f}")
     row("澄览, no host speaking TLS: live search, request -> painted", f["chenglan_plain_key_request_painted_ms"],
@@ -617,6 +621,7 @@ def print_table(f, events, runs):
     line = lambda r: "  ".join(c + " " * (w - width(c)) if i == 0 else c.rjust(w) if i < 4 else c.ljust(w)
                                for i, (c, w) in enumerate(zip(r, widths))).rstrip()
     print()
+    print(f"Qt WebEngine {engine_version or '(version not given)'} beside {peer or 'Chromium'}")
     print(f"Medians of {runs} runs each (澄览, Chromium and the bare windows interleaved, one warm-up run of each "
           f"not counted); live-search figures pool {KEYS} keys (navigations) a run, ratios are run by run")
     print(line(header))

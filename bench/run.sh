@@ -34,7 +34,8 @@ echo "   TLS first: every host speaking TLS, and none"
 timeout --foreground $((300 + 180 * runs)) python3 bench/browser_bench.py --chenglan build-bench/chenglan \
     --mapwait build-bench/bench/chenglan_bench_mapwait --paint-wait build-bench/tests/support/paint_wait \
     --bare build-bench/bench/chenglan_bench_bare --runs "$runs" \
-    --events-json "$out/events.json" --json "build-bench/bench-figures.json"
+    --events-json "$out/events.json" --json "build-bench/bench-figures.json" \
+    --engine-version "$(pkg-config --modversion Qt6WebEngineCore)"
 
 echo
 echo "== pages that misbehave, offscreen through the recording proxy: a search leaving a hung page, and a window storm"
