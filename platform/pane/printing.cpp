@@ -65,7 +65,17 @@ class PageAsksToPrint : public QObject {
         : QObject(&view), view_(view), page_(page), navigation_(navigation)
     {
         connect(&view, &QWebEngineView::printRequested, this, &PageAsksToPrint::requested);
-        connect(&UserInput::of(page), &UserInput::navigationStarted, this, [this] { printedAlone_ = false; });
+        // The new page may print once by itself, but not the page left: the engine ends
+        // that one in its own process a moment after the new page commits, and until then
+        // its calls still come, without saying whose they are. So the allowance comes
+        // back once the navigation has ended: committed and loaded, or as a download.
+        connect(&UserInput::of(page), &UserInput::navigationStarted, this, [this] { renewed_ = false; });
+        connect(&page, &QWebEnginePage::loadFinished, this, [this] {
+            if (renewed_ || navigation_.open())
+                return;
+            renewed_ = true;
+            printedAlone_ = false;
+        });
     }
 
   private:
@@ -81,6 +91,7 @@ class PageAsksToPrint : public QObject {
     QWebEnginePage& page_;
     const ProgramNavigation& navigation_;
     bool printedAlone_ = false; // the page printed once without the user
+    bool renewed_ = true;       // since the last navigation started
 };
 } // namespace
 

@@ -41,9 +41,18 @@ bool ProgramNavigation::open() const
     return page_.isLoading() || !sawLoading_;
 }
 
+namespace {
+bool sameSite(const QUrl& a, const QUrl& b)
+{
+    return a.host() == b.host() && a.port() == b.port();
+}
+} // namespace
+
 bool ProgramNavigation::leftBehind(const QUrl& address) const
 {
-    return open() && (address.host() != target_.host() || address.port() != target_.port());
+    if (open())
+        return !sameSite(address, target_);
+    return mark_ && page_.isLoading() && sameSite(address, mark_->url) && !sameSite(address, target_);
 }
 
 } // namespace chenglan

@@ -36,9 +36,12 @@ class ProgramNavigation {
     bool open() const;
     // Not committed yet, whether or not it is still loading.
     bool uncommitted() const;
-    // While it is open, whether a request for `address` comes from what it leaves
-    // rather than from the navigation itself: an address on another site than its
-    // target's (before it commits, the new page asks for nothing else).
+    // Whether a request for `address` comes from the page it leaves rather than from the
+    // navigation itself. While it is open: an address on another site than its target's
+    // (before it commits, the new page asks for nothing else). Once committed and while
+    // the new page loads: an address on the left page's site, not the target's. The
+    // engine ends the left page in its own process a moment after the commit, and until
+    // then that page's requests still come, asking over the new one.
     bool leftBehind(const QUrl& address) const;
 
   private:
