@@ -133,16 +133,6 @@ bool nothingModal()
     return !QGuiApplication::modalWindow() && !QApplication::activeModalWidget();
 }
 
-// Windows opened by pages: top-level web views, shown.
-QList<QWebEngineView*> opened()
-{
-    QList<QWebEngineView*> found;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* view = qobject_cast<QWebEngineView*>(top); view && view->isVisible())
-            found << view;
-    return found;
-}
-
 // The program's own questions open now: panels over its views, and the dialogs in
 // windows of their own.
 QList<QWidget*> openQuestions()

@@ -14,19 +14,6 @@
 
 using namespace chenglan;
 
-namespace {
-// Windows opened by pages: top-level web views, shown.
-QList<QWebEngineView*> opened()
-{
-    QList<QWebEngineView*> found;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* view = qobject_cast<QWebEngineView*>(top); view && view->isVisible())
-            found << view;
-    return found;
-}
-
-} // namespace
-
 class TestWebPane : public QObject {
     Q_OBJECT
 

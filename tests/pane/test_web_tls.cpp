@@ -76,15 +76,6 @@ class Ahead : public QObject {
     std::function<void()> act_;
 };
 
-// Windows opened by pages: top-level web views, shown.
-QList<QWebEngineView*> opened()
-{
-    QList<QWebEngineView*> found;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* view = qobject_cast<QWebEngineView*>(top); view && view->isVisible())
-            found << view;
-    return found;
-}
 } // namespace
 
 class TestWebTls : public QObject {

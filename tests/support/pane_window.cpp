@@ -157,4 +157,13 @@ QWidget* shownWindow(const QString& objectName)
     return nullptr;
 }
 
+QList<QWebEngineView*> opened()
+{
+    QList<QWebEngineView*> found;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* view = qobject_cast<QWebEngineView*>(top); view && view->isVisible())
+            found << view;
+    return found;
+}
+
 } // namespace chenglan

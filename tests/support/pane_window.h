@@ -6,6 +6,7 @@
 #include "support/scripted_message_box.h"
 
 #include <QKeyCombination>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QVariant>
@@ -74,5 +75,8 @@ QVariant evaluate(QWebEnginePage* page, const QString& script);
 
 // A top-level window of the program with this object name, shown now; or null.
 QWidget* shownWindow(const QString& objectName);
+
+// Windows opened by pages: top-level web views, shown.
+QList<QWebEngineView*> opened();
 
 } // namespace chenglan
