@@ -26,22 +26,24 @@ done
 scripts/install-deps.sh --test
 
 jobs=$(nproc)
+# Debug builds with line tables only: enough for backtraces and the sanitizers' reports,
+# at half the build time of full debug information.
+debug=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCHENGLAN_WERROR=ON)
 
 if [ -n "$sanitizers" ]; then
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCHENGLAN_WERROR=ON -DCHENGLAN_SANITIZE=ON >/dev/null
+    cmake -S . -B build-asan "${debug[@]}" -DCHENGLAN_SANITIZE=ON >/dev/null
     cmake --build build-asan -j"$jobs"
     (cd build-asan && ctest --output-on-failure -LE web)
 fi
 
 # The tests run as root in CI, where the web engine needs its sandbox off; the test
 # scripts set that for the engine's own tests, never the program.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DCHENGLAN_WERROR=ON >/dev/null
+cmake -S . -B build "${debug[@]}" >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure)
 
 if [ -n "$other_hosts" ]; then
-    cmake -S . -B build-other-hosts -DCMAKE_BUILD_TYPE=Debug -DCHENGLAN_WERROR=ON \
-        -DCHENGLAN_ENDPOINT_HOSTS=tests/other_hosts.def >/dev/null
+    cmake -S . -B build-other-hosts "${debug[@]}" -DCHENGLAN_ENDPOINT_HOSTS=tests/other_hosts.def >/dev/null
     cmake --build build-other-hosts -j"$jobs"
     (cd build-other-hosts && ctest --output-on-failure -LE package)
 fi
