@@ -116,7 +116,8 @@ class PaneEngineView : public EngineView {
         dismissQuestions(*view_);
         duties_.dialogs->navigationStarts();
         UserInput::of(*page_).programNavigates();
-        navigation_->load(duties_.tlsFirst->navigationStarts(url));
+        const HistoryMark before = HistoryMark::of(*page_); // read once: the engine is asked each time
+        navigation_->load(duties_.tlsFirst->navigationStarts(url, before), before);
         guard_->watch();
     }
 

@@ -93,7 +93,7 @@ void HungPageGuard::rendererGone()
     // keeps dying is not restarted for ever.
     if (watching_ && !restarted_ && navigation_.uncommitted() && !page_.isLoading()) {
         restarted_ = true;
-        navigation_.load(navigation_.target());
+        navigation_.load(navigation_.target(), HistoryMark::of(page_));
     }
 }
 

@@ -19,10 +19,10 @@ ProgramNavigation::ProgramNavigation(QWebEnginePage& page) : page_(page)
     QObject::connect(&page, &QWebEnginePage::loadStarted, &page, [this] { sawLoading_ = true; });
 }
 
-void ProgramNavigation::load(const QUrl& url)
+void ProgramNavigation::load(const QUrl& url, const HistoryMark& before)
 {
     target_ = url;
-    mark_ = HistoryMark::of(page_);
+    mark_ = before;
     sawLoading_ = false;
     page_.setUrl(url);
 }

@@ -28,7 +28,8 @@ class ProgramNavigation {
   public:
     explicit ProgramNavigation(QWebEnginePage& page);
 
-    void load(const QUrl& url);
+    // `before`: the page's history as the navigation starts.
+    void load(const QUrl& url, const HistoryMark& before);
     const QUrl& target() const { return target_; }
 
     // Not committed yet, and still loading (or just started: the page tells it is

@@ -132,13 +132,13 @@ TlsFirst::TlsFirst(QWebEnginePage& page)
             [this](QWebEngineDownloadRequest* download) { answered(download->url()); });
 }
 
-QUrl TlsFirst::navigationStarts(const QUrl& address)
+QUrl TlsFirst::navigationStarts(const QUrl& address, const HistoryMark& before)
 {
     newerNavigation();
     const QUrl secure = tlsFirstAddress(address, "GET");
     if (secure.isEmpty() || upgrades_.plainHosts.contains(address.host()))
         return address;
-    attempt_ = Attempt{address, secure, HistoryMark::of(page_), false};
+    attempt_ = Attempt{address, secure, before, false};
     deadline_.start(AnswerDeadlineMs);
     return secure;
 }

@@ -40,7 +40,7 @@ class TlsFirst : public QObject {
     // a redirect of http://, which the engine loses now and then when it races an older
     // navigation's commit (as live search makes it do). A fallback still to come belongs
     // to an older navigation. (The engine tells of the others a moment later.)
-    QUrl navigationStarts(const QUrl& address);
+    QUrl navigationStarts(const QUrl& address, const HistoryMark& before);
 
     // How long an attempt may go without an answer committed: a host that drops what
     // comes to its port 443 never answers, and the user waits meanwhile.
