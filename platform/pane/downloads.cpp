@@ -31,12 +31,6 @@ QString partialPathOf(const QString& path)
     return path + QStringLiteral(".download");
 }
 
-QString siteOf(const QUrl& address)
-{
-    return address.port() > 0 ? QStringLiteral("%1:%2").arg(address.host()).arg(address.port())
-                              : address.host();
-}
-
 // What a page downloads without the user's input.
 class DownloadsAlone : public QObject {
     Q_OBJECT

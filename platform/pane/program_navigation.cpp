@@ -41,18 +41,18 @@ bool ProgramNavigation::open() const
     return page_.isLoading() || !sawLoading_;
 }
 
-namespace {
-bool sameSite(const QUrl& a, const QUrl& b)
+QString siteOf(const QUrl& address)
 {
-    return a.host() == b.host() && a.port() == b.port();
+    return address.port() > 0 ? QStringLiteral("%1:%2").arg(address.host()).arg(address.port())
+                              : address.host();
 }
-} // namespace
 
 bool ProgramNavigation::leftBehind(const QUrl& address) const
 {
+    const QString site = siteOf(address);
     if (open())
-        return !sameSite(address, target_);
-    return mark_ && page_.isLoading() && sameSite(address, mark_->url) && !sameSite(address, target_);
+        return site != siteOf(target_);
+    return mark_ && page_.isLoading() && site == siteOf(mark_->url) && site != siteOf(target_);
 }
 
 } // namespace chenglan

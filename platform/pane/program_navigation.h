@@ -8,6 +8,10 @@ class QWebEnginePage;
 
 namespace chenglan {
 
+// The site of an address, as the pane tells pages apart: its host, and its port where it
+// names one.
+QString siteOf(const QUrl& address);
+
 // Where a page's history stands. The engine signals nothing when a navigation commits
 // (urlChanged and loadStarted come at once, loadFinished only after the whole load),
 // but the current history entry changes then: a new entry, or for the address already

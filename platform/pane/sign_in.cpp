@@ -20,12 +20,6 @@ QString realmLine(const QAuthenticator& authenticator)
                                            : QStringLiteral("\n领域：%1").arg(authenticator.realm());
 }
 
-QString siteOf(const QUrl& address)
-{
-    return address.port() > 0 ? QStringLiteral("%1:%2").arg(address.host()).arg(address.port())
-                              : address.host();
-}
-
 // The page's.
 class SignIn : public QObject {
   public:
