@@ -45,8 +45,7 @@ class FeatureQuestions : public QObject {
         waiting.push_back(std::move(answer));
         if (waiting.size() > 1)
             return;
-        const QString site =
-            origin.port() > 0 ? QStringLiteral("%1:%2").arg(origin.host()).arg(origin.port()) : origin.host();
+        const QString site = siteOf(origin);
         askYesNo(*view,
                  {QStringLiteral("权限请求 - %1").arg(site),
                   QStringLiteral("网站 %1 想要%2。\n是否允许？").arg(site, featureText(feature))},
