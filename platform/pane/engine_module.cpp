@@ -1,26 +1,27 @@
 // The web engine's side of the browser pane, built as a module that the program
 // loads once its window is shown. The view's duties are listed where it is made;
-// each lives in a file of its own beside this one.
-#include "platform/pane/browser_keys.h"
-#include "platform/pane/downloads.h"
+// each lives in a file of its own, in the folder of its concern beside this one
+// (navigation, questions, files, tools).
 #include "platform/pane/engine_view.h"
-#include "platform/pane/engine_waits.h"
-#include "platform/pane/escape_handover.h"
-#include "platform/pane/find_in_page.h"
-#include "platform/pane/full_screen.h"
-#include "platform/pane/hung_page_guard.h"
-#include "platform/pane/new_windows.h"
-#include "platform/pane/page_dialogs.h"
+#include "platform/pane/files/downloads.h"
+#include "platform/pane/files/pdf_documents.h"
+#include "platform/pane/files/printing.h"
+#include "platform/pane/navigation/hung_page_guard.h"
+#include "platform/pane/navigation/new_windows.h"
+#include "platform/pane/navigation/program_navigation.h"
+#include "platform/pane/navigation/tls_first.h"
+#include "platform/pane/navigation/user_input.h"
 #include "platform/pane/pane_page.h"
-#include "platform/pane/pane_questions.h"
 #include "platform/pane/pane_view.h"
-#include "platform/pane/pdf_documents.h"
-#include "platform/pane/permissions.h"
-#include "platform/pane/printing.h"
-#include "platform/pane/program_navigation.h"
-#include "platform/pane/sign_in.h"
-#include "platform/pane/tls_first.h"
-#include "platform/pane/user_input.h"
+#include "platform/pane/questions/engine_waits.h"
+#include "platform/pane/questions/page_dialogs.h"
+#include "platform/pane/questions/pane_questions.h"
+#include "platform/pane/questions/permissions.h"
+#include "platform/pane/questions/sign_in.h"
+#include "platform/pane/tools/browser_keys.h"
+#include "platform/pane/tools/escape_handover.h"
+#include "platform/pane/tools/find_in_page.h"
+#include "platform/pane/tools/full_screen.h"
 
 #include <QPointer>
 #include <QQuickWindow>

@@ -1,8 +1,8 @@
-#include "platform/pane/browser_keys.h"
 #include "platform/pane/composition.h"
-#include "platform/pane/download_window.h"
-#include "platform/pane/permissions.h"
-#include "platform/pane/tls_first.h"
+#include "platform/pane/files/download_window.h"
+#include "platform/pane/navigation/tls_first.h"
+#include "platform/pane/questions/permissions.h"
+#include "platform/pane/tools/browser_keys.h"
 
 #include <QSet>
 #include <QTest>

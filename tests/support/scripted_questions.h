@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pane/pane_questions.h"
+#include "platform/pane/questions/pane_questions.h"
 
 #include <QList>
 #include <QStringList>

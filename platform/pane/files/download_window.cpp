@@ -1,6 +1,6 @@
-#include "platform/pane/download_window.h"
+#include "platform/pane/files/download_window.h"
 
-#include "platform/pane/pane_questions.h"
+#include "platform/pane/questions/pane_questions.h"
 
 #include <QAction>
 #include <QCloseEvent>

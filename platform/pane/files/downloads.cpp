@@ -1,9 +1,9 @@
-#include "platform/pane/downloads.h"
+#include "platform/pane/files/downloads.h"
 
-#include "platform/pane/download_window.h"
-#include "platform/pane/pane_questions.h"
-#include "platform/pane/program_navigation.h"
-#include "platform/pane/user_input.h"
+#include "platform/pane/files/download_window.h"
+#include "platform/pane/navigation/program_navigation.h"
+#include "platform/pane/navigation/user_input.h"
+#include "platform/pane/questions/pane_questions.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

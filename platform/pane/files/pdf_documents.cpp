@@ -1,4 +1,4 @@
-#include "platform/pane/pdf_documents.h"
+#include "platform/pane/files/pdf_documents.h"
 
 #include <QWebEngineSettings>
 

@@ -1,8 +1,8 @@
-#include "platform/pane/printing.h"
+#include "platform/pane/files/printing.h"
 
-#include "platform/pane/pane_questions.h"
-#include "platform/pane/program_navigation.h"
-#include "platform/pane/user_input.h"
+#include "platform/pane/navigation/program_navigation.h"
+#include "platform/pane/navigation/user_input.h"
+#include "platform/pane/questions/pane_questions.h"
 
 #include <QPrinter>
 #include <QWebEngineView>

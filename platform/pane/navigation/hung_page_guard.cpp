@@ -1,7 +1,7 @@
-#include "platform/pane/hung_page_guard.h"
+#include "platform/pane/navigation/hung_page_guard.h"
 
-#include "platform/pane/engine_waits.h"
-#include "platform/pane/program_navigation.h"
+#include "platform/pane/navigation/program_navigation.h"
+#include "platform/pane/questions/engine_waits.h"
 
 #include <QPointer>
 #include <QWebEnginePage>

@@ -1,8 +1,8 @@
-#include "platform/pane/new_windows.h"
+#include "platform/pane/navigation/new_windows.h"
 
-#include "platform/pane/engine_waits.h"
 #include "platform/pane/pane_page.h"
 #include "platform/pane/pane_view.h"
+#include "platform/pane/questions/engine_waits.h"
 
 #include <QEvent>
 #include <QPointer>

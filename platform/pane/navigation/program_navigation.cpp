@@ -1,4 +1,4 @@
-#include "platform/pane/program_navigation.h"
+#include "platform/pane/navigation/program_navigation.h"
 
 #include <QWebEngineHistory>
 #include <QWebEnginePage>

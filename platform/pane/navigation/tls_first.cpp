@@ -1,6 +1,6 @@
-#include "platform/pane/tls_first.h"
+#include "platform/pane/navigation/tls_first.h"
 
-#include "platform/pane/pane_questions.h"
+#include "platform/pane/questions/pane_questions.h"
 
 #include <QAuthenticator>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pane/program_navigation.h"
+#include "platform/pane/navigation/program_navigation.h"
 
 #include <QObject>
 #include <QTimer>

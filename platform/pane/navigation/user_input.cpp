@@ -1,4 +1,4 @@
-#include "platform/pane/user_input.h"
+#include "platform/pane/navigation/user_input.h"
 
 #include <QAction>
 #include <QChildEvent>

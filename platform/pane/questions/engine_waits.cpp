@@ -1,4 +1,4 @@
-#include "platform/pane/engine_waits.h"
+#include "platform/pane/questions/engine_waits.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,9 +1,9 @@
-#include "platform/pane/page_dialogs.h"
+#include "platform/pane/questions/page_dialogs.h"
 
-#include "platform/pane/engine_waits.h"
-#include "platform/pane/pane_questions.h"
-#include "platform/pane/program_navigation.h"
-#include "platform/pane/question_panel.h"
+#include "platform/pane/navigation/program_navigation.h"
+#include "platform/pane/questions/engine_waits.h"
+#include "platform/pane/questions/pane_questions.h"
+#include "platform/pane/questions/question_panel.h"
 
 #include <QEvent>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
-#include "platform/pane/pane_questions.h"
+#include "platform/pane/questions/pane_questions.h"
 
-#include "platform/pane/engine_waits.h"
-#include "platform/pane/question_panel.h"
+#include "platform/pane/questions/engine_waits.h"
+#include "platform/pane/questions/question_panel.h"
 
 #include <QApplication>
 #include <QDesktopServices>

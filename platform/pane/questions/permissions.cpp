@@ -1,7 +1,7 @@
-#include "platform/pane/permissions.h"
+#include "platform/pane/questions/permissions.h"
 
-#include "platform/pane/pane_questions.h"
-#include "platform/pane/program_navigation.h"
+#include "platform/pane/navigation/program_navigation.h"
+#include "platform/pane/questions/pane_questions.h"
 
 #include <QHash>
 #include <QWebEngineSettings>

@@ -1,4 +1,4 @@
-#include "platform/pane/question_panel.h"
+#include "platform/pane/questions/question_panel.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "platform/pane/browser_keys.h"
+#include "platform/pane/tools/browser_keys.h"
 
 #include <QKeyEvent>
 #include <QWebEngineView>

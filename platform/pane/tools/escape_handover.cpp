@@ -1,4 +1,4 @@
-#include "platform/pane/escape_handover.h"
+#include "platform/pane/tools/escape_handover.h"
 
 #include "platform/pane/pane_page.h"
 

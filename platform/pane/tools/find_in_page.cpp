@@ -1,4 +1,4 @@
-#include "platform/pane/find_in_page.h"
+#include "platform/pane/tools/find_in_page.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

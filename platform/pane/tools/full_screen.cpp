@@ -1,6 +1,6 @@
-#include "platform/pane/full_screen.h"
+#include "platform/pane/tools/full_screen.h"
 
-#include "platform/pane/user_input.h"
+#include "platform/pane/navigation/user_input.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "platform/pane/tls_first.h"
+#include "platform/pane/navigation/tls_first.h"
 #include "platform/toolkit/language.h"
 #include "platform/toolkit/text_codec.h"
 #include "support/expected_addresses.h"
