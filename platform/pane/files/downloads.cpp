@@ -1,6 +1,7 @@
 #include "platform/pane/files/downloads.h"
 
 #include "platform/pane/files/download_window.h"
+#include "platform/pane/files/downloads_alone.h"
 #include "platform/pane/navigation/program_navigation.h"
 #include "platform/pane/navigation/user_input.h"
 #include "platform/pane/questions/pane_questions.h"
@@ -11,10 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
-#include <QWebEngineNavigationRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <algorithm>
@@ -30,80 +29,6 @@ QString partialPathOf(const QString& path)
 {
     return path + QStringLiteral(".download");
 }
-
-// What a page downloads without the user's input.
-class DownloadsAlone : public QObject {
-    Q_OBJECT
-
-  public:
-    static DownloadsAlone& of(QWebEnginePage& page)
-    {
-        if (auto* known =
-                page.findChild<DownloadsAlone*>(QStringLiteral("downloadsAlone"), Qt::FindDirectChildrenOnly))
-            return *known;
-        return *new DownloadsAlone(page);
-    }
-
-    // Whether the page may download this by itself now; asks the user when it may not.
-    bool allowed(const Request& download, QWidget& view)
-    {
-        if (!askedFor(download.url()))
-            return false;
-        const QString site = siteOf(page_.url());
-        if (sitesAllowed().contains(site) || !std::exchange(downloaded_, true))
-            return true;
-        if (!refused_ && !asking_) {
-            asking_ = true;
-            askYesNo(view,
-                     {QStringLiteral("此网页想下载多个文件"),
-                      QStringLiteral("网站 %1 想自动下载多个文件。\n是否允许？").arg(site)},
-                     this, [this, site](Reply reply) {
-                         asking_ = false;
-                         if (reply == Reply::Yes)
-                             sitesAllowed().insert(site);
-                         refused_ = reply == Reply::No;
-                     });
-        }
-        return false;
-    }
-
-  private:
-    explicit DownloadsAlone(QWebEnginePage& page) : QObject(&page), page_(page)
-    {
-        setObjectName(QStringLiteral("downloadsAlone"));
-        // In this order: the navigation that starts afresh is the first one asked for.
-        connect(&UserInput::of(page), &UserInput::navigationStarted, this, [this] {
-            sitesAskedFor_.clear();
-            downloaded_ = refused_ = false;
-        });
-        connect(
-            &page, &QWebEnginePage::navigationRequested, this,
-            [this](QWebEngineNavigationRequest& request) { sitesAskedFor_.insert(siteOf(request.url())); });
-    }
-
-    // Whether the page asked for the address: on its own site, or a site it navigated to
-    // (a frame, a redirect) since the user or the program last started a navigation in
-    // it, or data its scripts made. A download from elsewhere was started by a page that
-    // is gone (one the pane left, a window closed), and comes late.
-    bool askedFor(const QUrl& address) const
-    {
-        const QString scheme = address.scheme();
-        return scheme == u"blob" || scheme == u"data" || siteOf(address) == siteOf(page_.url()) ||
-               sitesAskedFor_.contains(siteOf(address));
-    }
-
-    static QSet<QString>& sitesAllowed()
-    {
-        static QSet<QString> sites;
-        return sites;
-    }
-
-    QWebEnginePage& page_;
-    QSet<QString> sitesAskedFor_;
-    bool downloaded_ = false; // once already
-    bool refused_ = false;    // the user said no
-    bool asking_ = false;
-};
 
 class Downloads : public QObject {
     Q_OBJECT

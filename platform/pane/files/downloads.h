@@ -16,14 +16,10 @@ class ProgramNavigation;
 // behind, and an existing file is replaced only when the user says so. Downloads still
 // running when the program quits are cancelled the same way.
 //
-// As browsers do, a page downloads by itself (with no input of the user's since its
-// last download, user_input.h) only once: its later downloads are refused, and the
-// user is asked once, over the page, whether its site may download several files.
-// Yes holds for the site until the program ends; No until the user or the program
-// starts a navigation in the page. The downloads of a page that is gone are refused
-// unasked: while the program's navigation is open, those of the page it leaves, and
-// later, those from a site the page shown now did not ask for. A download already
-// saving goes on meanwhile.
+// A page downloads by itself only once (downloads_alone.h). The downloads of a page
+// that is gone are refused unasked: while the program's navigation is open, those of the
+// page it leaves, and later, those from a site the page shown now did not ask for. A
+// download already saving goes on meanwhile.
 //
 // Called for every view with its page: the profile gets the duty once, and the view
 // is where its page's downloads are asked about.
