@@ -1,5 +1,6 @@
 #include "app/main_window_loader.h"
 #include "platform/desktop/display_check.h"
+#include "platform/pane/sandbox/renderer_sandbox.h"
 #include "platform/pane/web_pane.h"
 #include "platform/toolkit/toolkit.h"
 #include "search/address.h"
@@ -11,6 +12,12 @@ using namespace chenglan;
 
 int main(int argc, char** argv)
 {
+    // First, while the process is small and has no threads: the check forks.
+    const RendererSandbox sandbox = checkRendererSandbox();
+    if (sandbox.state == RendererSandbox::State::RootRefused) {
+        std::fprintf(stderr, "chenglan: %s\n", whyNotStarting(sandbox).c_str());
+        return 1;
+    }
     const DisplayCheck display = checkDisplay();
     if (!display.available) {
         std::fprintf(stderr, "chenglan: %s\n", display.whyNot.c_str());
@@ -22,6 +29,6 @@ int main(int argc, char** argv)
     CurrentKeyword keyword;
     setExitRoutine([&keyword] { keyword.release(); });
 
-    const auto window = loadMainWindow(keyword, webPaneStartingAt(startAddress()));
+    const auto window = loadMainWindow(keyword, webPaneStartingAt(startAddress(), sandbox));
     return runMessageLoop();
 }

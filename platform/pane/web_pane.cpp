@@ -2,6 +2,8 @@
 
 #include "platform/pane/composition.h"
 #include "platform/pane/engine_view.h"
+#include "platform/pane/sandbox/sandbox_notice.h"
+#include "platform/pane/sandbox/site_isolation.h"
 #include "platform/toolkit/form_window.h"
 #include "platform/toolkit/language.h"
 #include "platform/toolkit/text_codec.h"
@@ -47,6 +49,7 @@ class PaneFrame : public QWidget {
   public:
     using QWidget::QWidget;
     std::function<void()> firstShown;
+    QPointer<QWidget> footLine; // over the view's foot
 
   protected:
     void showEvent(QShowEvent* event) override
@@ -61,6 +64,8 @@ class PaneFrame : public QWidget {
         QWidget::resizeEvent(event);
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->setGeometry(rect());
+        if (footLine)
+            footLine->setGeometry(0, height() - SandboxOffLineHeight, width(), SandboxOffLineHeight);
     }
 };
 } // namespace
@@ -70,13 +75,23 @@ void prepareWebEngine(std::optional<bool> directRendering)
     // The engine asks for it even where it draws in software, and waits for ever without.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     decideCompositionBeforeToolkit(directRendering);
+    isolateSites();
 }
 
-WebPane::WebPane(QWidget* parent, const Text& startAddress, int fontSize)
-    : HtmlViewer(new PaneFrame(parent)), frame_(widget()), fontSize_(std::clamp(fontSize, 0, 4))
+WebPane::WebPane(QWidget* parent, const Text& startAddress, const RendererSandbox& sandbox, int fontSize)
+    : HtmlViewer(new PaneFrame(parent)), frame_(widget()),
+      showsPages_(sandbox.state == RendererSandbox::State::On ||
+                  sandbox.state == RendererSandbox::State::TurnedOff),
+      fontSize_(std::clamp(fontSize, 0, 4))
 {
     auto* frame = static_cast<PaneFrame*>(frame_.data());
     frame->setFocusPolicy(Qt::StrongFocus); // until the view takes the focus over
+    if (!showsPages_) {
+        makeSandboxNotice(frame, sandbox);
+        return;
+    }
+    if (sandbox.state == RendererSandbox::State::TurnedOff)
+        frame->footLine = makeSandboxOffLine(frame);
     // The window leaves Esc to the page while the pane has the focus.
     frame->setProperty(EscapeHandledInside, true);
     frame->firstShown = [this] { engine(); };
@@ -107,7 +122,7 @@ QWidget* WebPane::engineWidget()
 
 EngineView* WebPane::engine()
 {
-    if (engine_ || !frame_)
+    if (engine_ || !frame_ || !showsPages_)
         return engine_.get();
     const std::string acceptLanguage = acceptLanguageFor(userLocale());
     engine_.reset(loadEngineModule()(
@@ -117,6 +132,8 @@ EngineView* WebPane::engine()
     frame_->setFocusProxy(view);
     view->setAccessibleName(frame_->accessibleName()); // the view is what has the focus
     view->show();
+    if (auto* line = static_cast<PaneFrame*>(frame_.data())->footLine.data())
+        line->raise(); // the view came later, and would cover it
     if (pending_)
         engine_->load(*std::exchange(pending_, std::nullopt));
     return engine_.get();
@@ -124,6 +141,8 @@ EngineView* WebPane::engine()
 
 void WebPane::setUrl(const Text& address)
 {
+    if (!showsPages_)
+        return;
     // Unescaped: the engine escapes what an address needs on its way out.
     QUrl url(fromText(address), QUrl::TolerantMode);
     if (engine_)
@@ -132,10 +151,10 @@ void WebPane::setUrl(const Text& address)
         pending_ = std::move(url);
 }
 
-Form::PaneFactory webPaneStartingAt(Text startAddress)
+Form::PaneFactory webPaneStartingAt(Text startAddress, RendererSandbox sandbox)
 {
-    return [startAddress = std::move(startAddress)](QWidget* parent) {
-        return std::make_unique<WebPane>(parent, startAddress);
+    return [startAddress = std::move(startAddress), sandbox](QWidget* parent) {
+        return std::make_unique<WebPane>(parent, startAddress, sandbox);
     };
 }
 

@@ -2,6 +2,9 @@
 #include "platform/pane/files/download_window.h"
 #include "platform/pane/navigation/tls_first.h"
 #include "platform/pane/questions/permissions.h"
+#include "platform/pane/sandbox/renderer_sandbox.h"
+#include "platform/pane/sandbox/sandbox_notice.h"
+#include "platform/pane/sandbox/site_isolation.h"
 #include "platform/pane/tools/browser_keys.h"
 
 #include <QSet>
@@ -12,9 +15,12 @@ using namespace chenglan;
 
 Q_DECLARE_METATYPE(chenglan::BrowserKey)
 Q_DECLARE_METATYPE(chenglan::AttemptFailure)
+Q_DECLARE_METATYPE(chenglan::RendererSandbox::State)
+Q_DECLARE_METATYPE(chenglan::RendererSandbox::Block)
 
 // The browser pane's rules that need no engine: how it reaches the screen, its keys,
-// the zoom steps, what its windows say, and what it tries over TLS first.
+// the zoom steps, what its windows say, what it tries over TLS first, and when it shows
+// pages at all.
 class TestPaneRules : public QObject {
     Q_OBJECT
 
@@ -231,6 +237,108 @@ class TestPaneRules : public QObject {
         QFETCH(int, code);
         QFETCH(AttemptFailure, failure);
         QCOMPARE(attemptFailure(QWebEngineLoadingInfo::ErrorDomain(domain), code), failure);
+    }
+
+    void whoTurnsTheSandboxOff_data()
+    {
+        QTest::addColumn<bool>("variableSet");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<bool>("off");
+        QTest::newRow("nothing") << false << QString() << false;
+        QTest::newRow("the tests' proxy")
+            << false << "--proxy-server=http://127.0.0.1:1 --disable-gpu" << false;
+        // The engine reads the variable as set, whatever it says.
+        QTest::newRow("the variable") << true << QString() << true;
+        QTest::newRow("the switch") << false << "--disable-gpu --no-sandbox" << true;
+        QTest::newRow("the switch, one dash") << false << "-no-sandbox" << true;
+        QTest::newRow("the namespaces alone") << false << "--disable-namespace-sandbox" << true;
+        QTest::newRow("the seccomp filter alone") << false << "--disable-seccomp-filter-sandbox" << true;
+        QTest::newRow("a switch that only looks like it")
+            << false << "--no-sandboxes --user-agent=--no-sandbox" << false;
+    }
+
+    void whoTurnsTheSandboxOff()
+    {
+        QFETCH(bool, variableSet);
+        QFETCH(QString, flags);
+        QFETCH(bool, off);
+        QCOMPARE(sandboxTurnedOff(variableSet ? "" : nullptr, flags.toStdString()), off);
+    }
+
+    void whenPagesAreShown_data()
+    {
+        using S = RendererSandbox::State;
+        using B = RendererSandbox::Block;
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<bool>("turnedOff");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QList<int>>("settings"); // AppArmor's rule, the clone switch, the limit; -1: none
+        QTest::addColumn<S>("state");
+        QTest::addColumn<B>("block");
+        const QList<int> debian12 = {-1, -1, 96362}, ubuntu = {1, -1, 63000}, debianKernel = {-1, 0, 63000},
+                         noNamespaces = {-1, 1, 0};
+        QTest::newRow("a user, namespaces allowed") << false << false << 0 << debian12 << S::On << B::None;
+        QTest::newRow("Ubuntu's AppArmor rule")
+            << false << false << EPERM << ubuntu << S::Unavailable << B::AppArmor;
+        QTest::newRow("Debian's kernel switch off")
+            << false << false << EPERM << debianKernel << S::Unavailable << B::UnprivilegedUsernsClone;
+        QTest::newRow("no namespaces at all")
+            << false << false << ENOSPC << noNamespaces << S::Unavailable << B::MaxUserNamespaces;
+        QTest::newRow("a container") << false << false << ENOSPC << debian12 << S::Unavailable << B::Unknown;
+        QTest::newRow("root") << true << false << 0 << debian12 << S::RootRefused << B::None;
+        QTest::newRow("root, turned off knowingly")
+            << true << true << 0 << debian12 << S::TurnedOff << B::None;
+        QTest::newRow("a user, turned off knowingly")
+            << false << true << 0 << debian12 << S::TurnedOff << B::None;
+    }
+
+    void whenPagesAreShown()
+    {
+        QFETCH(bool, root);
+        QFETCH(bool, turnedOff);
+        QFETCH(int, error);
+        QFETCH(QList<int>, settings);
+        QFETCH(RendererSandbox::State, state);
+        QFETCH(RendererSandbox::Block, block);
+        const auto setting = [&](int i) {
+            return settings[i] < 0 ? std::nullopt : std::optional<long>(settings[i]);
+        };
+        const RendererSandbox sandbox =
+            sandboxFor(root, turnedOff, error, {setting(0), setting(1), setting(2)});
+        QCOMPARE(sandbox.state, state);
+        QCOMPARE(sandbox.block, block);
+        QCOMPARE(whyNotStarting(sandbox).empty(), state != RendererSandbox::State::RootRefused);
+        if (state != RendererSandbox::State::Unavailable)
+            return;
+        // The notice names the cause and its own fix for it.
+        const QString text = sandboxNoticeText(sandbox);
+        const QString expected[] = {{},
+                                    QStringLiteral("apparmor_parser -r /etc/apparmor.d/chenglan"),
+                                    QStringLiteral("kernel.unprivileged_userns_clone=1"),
+                                    QStringLiteral("user.max_user_namespaces=10000"),
+                                    QStringLiteral("在容器或沙箱之外运行澄览")};
+        QVERIFY2(text.contains(expected[int(block)]), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("网页没有显示")));
+    }
+
+    void sitesAreIsolatedWhateverTheUserPasses_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("passed");
+        QTest::newRow("none") << QString() << "--site-per-process";
+        QTest::newRow("blank") << "  "
+                               << "--site-per-process";
+        QTest::newRow("the user's own") << "--disable-gpu --proxy-server=http://p:1"
+                                        << "--disable-gpu --proxy-server=http://p:1 --site-per-process";
+        QTest::newRow("already there") << "--site-per-process --disable-gpu"
+                                       << "--site-per-process --disable-gpu";
+    }
+
+    void sitesAreIsolatedWhateverTheUserPasses()
+    {
+        QFETCH(QString, flags);
+        QFETCH(QString, passed);
+        QCOMPARE(QString::fromStdString(withSiteIsolation(flags.toStdString())), passed);
     }
 };
 

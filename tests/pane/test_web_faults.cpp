@@ -1,4 +1,6 @@
 #include "app/main_window_loader.h"
+#include "platform/pane/sandbox/renderer_sandbox.h"
+#include "platform/pane/sandbox/site_isolation.h"
 #include "platform/pane/web_pane.h"
 #include "platform/toolkit/language.h"
 #include "search/address.h"
@@ -32,10 +34,11 @@ class TestWebFaults : public QObject {
         // window below is gone: answered (not saved) for as long as the process runs.
         static auto* const questions = new ScriptedPaneQuestions;
         Q_UNUSED(questions);
+        isolateSites();
         CurrentKeyword keyword;
         WebPane* pane = nullptr;
         const auto window = loadMainWindow(keyword, [&](QWidget* parent) {
-            auto made = std::make_unique<WebPane>(parent, startAddress());
+            auto made = std::make_unique<WebPane>(parent, startAddress(), checkRendererSandbox());
             pane = made.get();
             return std::unique_ptr<HtmlViewer>(std::move(made));
         });

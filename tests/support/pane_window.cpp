@@ -1,6 +1,8 @@
 #include "support/pane_window.h"
 
 #include "app/main_window_loader.h"
+#include "platform/pane/sandbox/renderer_sandbox.h"
+#include "platform/pane/sandbox/site_isolation.h"
 #include "platform/pane/web_pane.h"
 #include "platform/toolkit/text_codec.h"
 
@@ -16,8 +18,9 @@ namespace chenglan {
 
 PaneWindow::PaneWindow(const Text& startAddress)
 {
+    isolateSites(); // as the program does before the engine starts
     form = loadMainWindow(keyword, [&](QWidget* parent) {
-        auto made = std::make_unique<WebPane>(parent, startAddress);
+        auto made = std::make_unique<WebPane>(parent, startAddress, checkRendererSandbox());
         pane = made.get();
         return std::unique_ptr<HtmlViewer>(std::move(made));
     });
