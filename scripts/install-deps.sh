@@ -2,7 +2,9 @@
 # Installs what building 澄览 needs and is not yet on this Debian 13 or 12 machine.
 #   install-deps.sh          to build and run
 #   install-deps.sh --test   also what the tests need (Xvfb, xdotool, window managers, a test
-#                            authority for TLS made with openssl and trusted through NSS's certutil, …)
+#                            authority for TLS made with openssl and trusted through NSS's certutil,
+#                            bubblewrap, AppArmor's parser, …) and, run as root, the normal user
+#                            the tests run the program as (chenglan-test), with the sandbox on
 #   install-deps.sh --bench  also what the benchmark needs (Chromium, …)
 #   install-deps.sh --package  also what making the Debian package needs
 #   install-deps.sh --other-release  what making a root of the other release needs
@@ -13,12 +15,20 @@ packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-decl
 for wanted in "$@"; do
     case "$wanted" in
     --test) packages+=(python3 xvfb xdotool x11-utils wmctrl openbox xfwm4 dbus-daemon dpkg-dev file lintian appstream
-        desktop-file-utils openssl libnss3-tools) ;;
+        desktop-file-utils openssl libnss3-tools bubblewrap apparmor) ;;
     --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium openssl libnss3-tools) ;;
     --package) packages+=(dpkg-dev file) ;;
     --other-release) packages+=(debootstrap rsync util-linux) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;
     esac
+done
+
+# The tests run the program as its users do, as a normal user with the engine's sandbox
+# on; as root (CI) they need one.
+for wanted in "$@"; do
+    if [ "$wanted" = --test ] && [ "$(id -u)" -eq 0 ] && ! id chenglan-test >/dev/null 2>&1; then
+        useradd --create-home --shell /usr/sbin/nologin chenglan-test
+    fi
 done
 
 missing=()

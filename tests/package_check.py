@@ -9,9 +9,11 @@ Usage: package_check.py --build DIR
 Checks: lintian reports no error, and no warning but those accepted below; appstreamcli
 and desktop-file-validate pass the metainfo and the .desktop entry; the metainfo's
 release is the package's version; the package depends on Qt WebEngine, the CJK font
-and Qt's translations; the program started from the extracted package (offscreen, its
-traffic routed to a local recording server) loads the web engine module of the
-extracted tree and asks for its start page.
+and Qt's translations; its AppArmor profile parses where AppArmor knows its rule (ABI
+4.0), and its maintainer scripts, run on a root of their own (DPKG_ROOT), put it in
+place only there and take it away on purge; the program started from the extracted
+package as the tests' normal user (offscreen, its traffic routed to a local recording
+server) loads the web engine module of the extracted tree and asks for its start page.
 Installs nothing: lintian and the other tools come from scripts/install-deps.sh --test.
 """
 import argparse
@@ -116,6 +118,40 @@ def check_metadata(root, version, failures):
         failures.append(f"the metainfo's releases {releases} lack the package's version {version}")
 
 
+def check_apparmor(deb, root, failures):
+    profile = os.path.join(root, "usr/share/chenglan/apparmor/chenglan")
+    with open(profile) as f:
+        if "profile chenglan /usr/bin/chenglan flags=(unconfined)" not in f.read():
+            failures.append("the AppArmor profile does not name /usr/bin/chenglan, unconfined")
+    if os.path.exists("/etc/apparmor.d/abi/4.0") and shutil.which("apparmor_parser"):
+        parsed = run(["apparmor_parser", "--skip-kernel-load", "--skip-cache", "--quiet", profile])
+        if parsed.returncode != 0:
+            failures.append(f"apparmor_parser refuses the profile:\n{parsed.stderr}")
+        else:
+            print("  ok  apparmor_parser parses the profile (ABI 4.0)")
+    else:
+        print("  --  AppArmor here knows no ABI 4.0: the profile is not parsed, as the package does not install it")
+
+    # The maintainer scripts on the extracted tree, as dpkg runs them for another root.
+    control = os.path.join(root, "DEBIAN")
+    subprocess.run(["dpkg-deb", "-e", deb, control], check=True)
+    installed = os.path.join(root, "etc/apparmor.d/chenglan")
+    os.makedirs(os.path.join(root, "etc/apparmor.d/abi"))
+    env = dict(os.environ, DPKG_ROOT=root)
+    steps = [("postinst", "configure", False, "without AppArmor 4"), (None, None, None, None),
+             ("postinst", "configure", True, "with AppArmor 4"), ("postrm", "purge", False, "purged")]
+    for script, argument, present, where in steps:
+        if script is None:  # AppArmor 4 arrives
+            open(os.path.join(root, "etc/apparmor.d/abi/4.0"), "w").close()
+            continue
+        done = run([os.path.join(control, script), argument], env=env)
+        if done.returncode != 0 or os.path.exists(installed) != present:
+            failures.append(f"{script} {argument} {where}: exit {done.returncode}, profile "
+                            f"{'installed' if os.path.exists(installed) else 'absent'}\n{done.stderr}")
+            return
+    print("  ok  postinst installs the profile only with AppArmor 4; postrm purge removes it")
+
+
 def check_start(root, failures):
     chenglan = os.path.join(root, "usr/bin/chenglan")
     done = run([sys.executable, os.path.join(HERE, "support", "with_recording_server.py"), "--",
@@ -196,8 +232,10 @@ def main():
     check_dependencies(fields, failures)
     with tempfile.TemporaryDirectory(prefix="chenglan-package-") as root:
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
+        os.chmod(root, 0o755)  # the program starts as the tests' normal user
         check_metadata(root, fields.get("Version"), failures)
         check_start(root, failures)
+        check_apparmor(deb, root, failures)
     for failure in failures:
         print(f"FAIL: {failure}", file=sys.stderr)
     return 1 if failures else 0

@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import test_user  # noqa: E402
+
 WAIT = 30  # the program gives a silent server a few seconds; this only stops a hang
 
 
@@ -24,13 +27,15 @@ def free_display():
 
 
 def start(chenglan, display):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env = {k: v for k, v in test_user.environment(os.environ).items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     if display is not None:
         env["DISPLAY"] = display
     with tempfile.TemporaryDirectory(prefix="chenglan-display-") as runtime:
         env["XDG_RUNTIME_DIR"] = runtime
+        test_user.give(runtime)
         try:
-            done = subprocess.run([chenglan], env=env, capture_output=True, timeout=WAIT)
+            done = subprocess.run(test_user.command([chenglan]), env=env, capture_output=True, timeout=WAIT)
         except subprocess.TimeoutExpired:
             return None, "still running after %d s" % WAIT
     return done.returncode, done.stderr.decode("utf-8", "replace")
@@ -61,6 +66,7 @@ def main():
     silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     try:
         silent.bind(path)
+        os.chmod(path, 0o777)  # as an X server's: the program runs as the tests' user
         silent.listen(8)  # accepts into its backlog and never answers
         check("a server that does not answer", chenglan, f":{n}",
               f"没有图形显示：DISPLAY=:{n} 上没有 X 服务器应答", failures)

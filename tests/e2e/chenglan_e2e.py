@@ -2,6 +2,8 @@
 """Drives the real program with real X input under Xvfb, bare or under a window
 manager, and checks, at a recording proxy, every address the web engine asks for:
 over TLS, the proxy speaking it with a test authority that the program's HOME trusts.
+The program runs as its users run it: a normal user (test_user.py), the engine's
+sandbox on.
 
 Usage: chenglan_e2e.py --chenglan PATH --map-watch PATH --paint-wait PATH [--hosts HOST_TABLE]
                        [--wm none|openbox|xfwm4]
@@ -25,6 +27,7 @@ import endpoints  # noqa: E402
 import pages  # noqa: E402
 import recording_server  # noqa: E402
 import test_ca  # noqa: E402
+import test_user  # noqa: E402
 import x_session  # noqa: E402
 from x_session import WAIT, Failure, Session  # noqa: E402
 
@@ -209,6 +212,7 @@ def browser_duties(session, main, log, previous, final):
     session.focus(dialog)
     target = os.path.join(session.tmp, "saved", "saved-e2e.txt")
     os.mkdir(os.path.dirname(target))
+    test_user.give(os.path.dirname(target))
     session.x("xdotool", "key", "ctrl+a")
     session.x("xdotool", "type", "--delay", "20", target)
     session.x("xdotool", "key", "Return")
@@ -249,16 +253,17 @@ def run(chenglan, wm, map_watch, paint_wait):
         os.mkdir(runtime_dir, 0o700)
         home = os.path.join(session.tmp, "home")
         test_ca.trust(authority, home)
-        env = dict(os.environ,
+        test_user.give(home, runtime_dir)
+        os.chmod(session.tmp, 0o755)
+        env = dict(test_user.environment(os.environ),
                    DISPLAY=session.display,
                    HOME=home,
-                   QTWEBENGINE_DISABLE_SANDBOX="1",
                    QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
                                               "--proxy-bypass-list=<-loopback> --disable-gpu",
                    XDG_RUNTIME_DIR=runtime_dir)
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_QPA_PLATFORM", None)
-        program = session.start("chenglan", [chenglan], env=env)
+        program = session.start("chenglan", test_user.command([chenglan]), env=env)
 
         def still_running():
             if program.poll() is not None:
@@ -456,6 +461,8 @@ def main():
     if args.wm != "none":
         tools += ["wmctrl", args.wm] + (["dbus-daemon"] if args.wm == "xfwm4" else [])
     missing = [tool for tool in tools if not shutil.which(tool)]
+    if test_user.missing():
+        missing.append(test_user.missing())
     if missing:
         print(f"FAIL: missing tools: {', '.join(missing)}", file=sys.stderr)
         return 2

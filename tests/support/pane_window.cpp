@@ -88,13 +88,11 @@ bool PaneWindow::loadAndWait(const QString& address)
 
 bool PaneWindow::showHtml(const QString& html)
 {
-    bool finished = false;
-    const QMetaObject::Connection connection =
-        QObject::connect(page(), &QWebEnginePage::loadFinished, page(), [&finished] { finished = true; });
-    page()->setHtml(html, QUrl(QStringLiteral("http://page.test/")));
-    const bool loaded = waitUntil([&] { return finished; });
-    QObject::disconnect(connection);
-    return loaded;
+    // From the server, as every page of the program comes, not through setHtml(): the
+    // engine takes such a page for a data: address, which sites kept apart do not expect
+    // (Qt 6.4's engine ends the program when it opens a window or leaves for another site).
+    return loadAndWait(QStringLiteral("http://page.test/html?body=") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(html)));
 }
 
 QVariant evaluate(QWebEnginePage* page, const QString& script)

@@ -43,6 +43,7 @@ struct PaneWindow {
     // The same, then waits until the page has loaded and drawn twice: input sent before
     // the renderer has a frame can miss the page.
     [[nodiscard]] bool loadAndWait(const QString& address);
+    // The same for a page of the test's own, served at http://page.test/html.
     [[nodiscard]] bool showHtml(const QString& html);
 
     // Runs a script in the page and waits for its value.

@@ -68,8 +68,14 @@ BROWSER_DUTIES = (b"<a href='/attach/e2e.txt?size=300000' style='position:fixed;
                   b" style='position:fixed;left:50%;top:0;width:50%;height:100%'></div>")
 
 
+# A frame from another site, which a renderer of its own shows.
+CROSS_SITE_FRAME = b"<iframe src='https://frame.test/framed' width=300 height=200></iframe>"
+
+
 def extra_for(path):
     """What the plain test page carries for the address."""
+    if "crosssite" in path:
+        return CROSS_SITE_FRAME
     if "keepescape" in path:
         return KEEPS_ESCAPE
     if "browserduties" in path:
@@ -310,6 +316,8 @@ def main():
                 extension = os.path.splitext(path)[1].lower()
                 body = {".pdf": minimal_pdf(), ".png": PNG}.get(extension, pattern(2048))
                 self.send(200, body, MIME.get(extension, "application/octet-stream"))
+            elif path == "/html":  # a test's own page
+                self.send(200, query["body"][0].encode(), headers=[("Cache-Control", "no-store")])
             elif path.startswith("/page/") and path[6:] in FIXTURES:
                 self.send(200, FIXTURES[path[6:]], headers=[("Cache-Control", "no-store")])
             elif path == "/slow":

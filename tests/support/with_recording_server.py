@@ -4,11 +4,11 @@
 Usage: with_recording_server.py [--garbage | --unreachable] [--screen] -- command [args...]
 
 Starts recording_server.py on a free port of 127.0.0.1, speaking TLS with a test
-authority made now, and runs the command with QTWEBENGINE_CHROMIUM_FLAGS pointing the
-engine at it as its proxy, the engine's sandbox off (the tests run as root), a HOME of
-its own whose NSS database trusts that authority, RECORDING_LOG naming the file where
-each request line lands and RECORDING_HEADERS the one with each request's
-Accept-Language.
+authority made now, and runs the command as the tests' normal user (test_user.py) with
+the engine's sandbox on, QTWEBENGINE_CHROMIUM_FLAGS pointing the engine at the server
+as its proxy, a HOME of its own whose NSS database trusts that authority, RECORDING_LOG
+naming the file where each request line lands and RECORDING_HEADERS the one with each
+request's Accept-Language.
 EXTRA_CHROMIUM_FLAGS, if set, adds to the engine's flags (a test's fake devices).
 With --screen the engine also gets an X screen to share (an Xvfb under openbox, in
 DISPLAY) while Qt itself stays on the platform the test chose: Qt 6.8's engine offers a
@@ -25,21 +25,28 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import test_ca  # noqa: E402
+import test_user  # noqa: E402
 import x_session  # noqa: E402
 
 
 def engine_environment(port, tmp, mode):
-    env = dict(os.environ)
-    env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    env = test_user.environment(os.environ)
     env["QTWEBENGINE_CHROMIUM_FLAGS"] = (
         f"--proxy-server=http://127.0.0.1:{port} --proxy-bypass-list=<-loopback> "
         "--disable-gpu --disable-background-networking " + os.environ.get("EXTRA_CHROMIUM_FLAGS", ""))
     env["RECORDING_MODE"] = mode
-    env.setdefault("XDG_RUNTIME_DIR", tmp)
+    env["XDG_RUNTIME_DIR"] = os.path.join(tmp, "runtime")
+    os.makedirs(env["XDG_RUNTIME_DIR"], 0o700, exist_ok=True)
     # A home of its own: what the tests save, and the download folder, stay in it.
     env["HOME"] = os.path.join(tmp, "home")
     os.makedirs(os.path.join(env["HOME"], "Downloads"), exist_ok=True)
     return env
+
+
+def call(command, env, tmp):
+    """The command as the tests' user, which owns the folder by then."""
+    test_user.give(tmp)
+    return subprocess.call(test_user.command(command), env=env)
 
 
 def run_unreachable(command):
@@ -48,10 +55,13 @@ def run_unreachable(command):
         probe.bind(("127.0.0.1", 0))
         port = probe.getsockname()[1]
     with tempfile.TemporaryDirectory(prefix="chenglan-web-") as tmp:
-        return subprocess.call(command, env=engine_environment(port, tmp, "unreachable"))
+        return call(command, engine_environment(port, tmp, "unreachable"), tmp)
 
 
 def main():
+    if test_user.missing():
+        print(f"FAIL: {test_user.missing()}", file=sys.stderr)
+        return 1
     args = sys.argv[1:]
     options = args[: args.index("--")]
     command = args[args.index("--") + 1:]
@@ -82,13 +92,13 @@ def main():
             env["RECORDING_LOG"] = log
             env["RECORDING_HEADERS"] = headers
             if "--screen" not in options:
-                return subprocess.call(command, env=env)
+                return call(command, env, tmp)
             screen = x_session.Session("chenglan-screen-")
             try:
                 screen.start_xvfb()
                 screen.start_window_manager("openbox")
                 env["DISPLAY"] = screen.display
-                return subprocess.call(command, env=env)
+                return call(command, env, tmp)
             finally:
                 screen.close()
         finally:
