@@ -6,7 +6,7 @@
 # files left out, the root's own build trees kept) in /src/chenglan. Whatever the
 # command needs it installs there itself, as on a fresh machine of that release.
 #   other-release.sh COMMAND [ARGS...]     e.g. other-release.sh scripts/test.sh --this-release
-# Needs root for debootstrap, chroot and the mounts (through sudo otherwise).
+# Needs root for debootstrap, the namespace and the mounts (through sudo otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$#" -gt 0 ] || { echo "usage: scripts/other-release.sh COMMAND [ARGS...]" >&2; exit 2; }
@@ -46,26 +46,28 @@ EOF
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
-# The web engine's zygote and sandbox need these; the X servers of the tests listen on
-# abstract sockets, which the root shares with the machine.
-mounted=()
-unmount() {
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount -l "${mounted[i]}" 2>/dev/null || true
-    done
-}
-trap unmount EXIT
-for dir in proc sys dev dev/pts dev/shm; do
-    mkdir -p "$root/$dir"
-    if ! mountpoint -q "$root/$dir"; then
-        mount --bind "/$dir" "$root/$dir"
-        mounted+=("$root/$dir")
-    fi
-done
-
 mkdir -p "$root/src/chenglan"
 rsync -a --delete --filter=':- .gitignore' --exclude=/.git/ ./ "$root/src/chenglan/"
 
 echo "== in Debian $other: $*"
-chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM="${TERM:-dumb}" /bin/bash -c 'cd /src/chenglan && exec "$@"' bash "$@"
+# Entered in a mount namespace of its own, whose root it becomes (pivot_root), not
+# through chroot: the kernel refuses new user namespaces to a process in a chroot, and a
+# normal user needs them for the web engine's sandbox, bubblewrap and sway. The engine
+# needs /proc, /sys and /dev (/dev/shm, /dev/pts); the X servers of the tests listen on
+# abstract sockets, which the root shares with the machine. Every mount goes with the
+# namespace when the command ends.
+unshare --mount --propagation private --fork /bin/sh -e -c '
+    root=$1
+    shift
+    mount --rbind "$root" "$root"
+    for dir in proc sys dev; do
+        mkdir -p "$root/$dir"
+        mount --rbind "/$dir" "$root/$dir"
+    done
+    cd "$root"
+    mkdir -p .old-root
+    pivot_root . .old-root
+    umount -l /.old-root
+    exec /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        LANG=C.UTF-8 TERM="${TERM:-dumb}" /bin/bash -c "cd /src/chenglan && exec \"\$@\"" bash "$@"
+' sh "$root" "$@"
