@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Start-up, keystroke-to-request, paint and memory of the real 澄览 beside a plain
-Chromium and a bare Qt WebEngine window, all under one Xvfb with all web traffic
+Chromium and a bare Qt WebEngine window, all run as a normal user with their sandboxes
+on (as root, as the tests' user: test_user.py), under one Xvfb with all web traffic
 routed to a local stamping server that speaks TLS for every host (with a test
 authority that the browsers' HOME trusts); and 澄览 once more against a web where no
 host speaks TLS (every tunnel refused), as the web 澄览 met before it tried TLS first.
@@ -40,6 +41,7 @@ import endpoints  # noqa: E402
 import pages  # noqa: E402
 import recording_server  # noqa: E402
 import test_ca  # noqa: E402
+import test_user  # noqa: E402
 try:
     import websocket  # Debian's python3-websocket, for Chromium's DevTools protocol
 except ImportError:  # a python3 that is not Debian's does not search Debian's packages
@@ -60,6 +62,8 @@ IDLE = 0.5            # between them
 # (each at the screen's origin, as large as the screen), away from the page's text.
 PAGE_PIXEL = (WIDTH // 2, HEIGHT - 200)
 BUTTONS = {0: "百度", 1: "谷歌"}  # button index in the bar -> the service it searches
+HEAVY = "heavy"  # the keyword whose page is heavy: text and eight frames from other sites
+KEYWORD_BOX = (UNIT + 5 * UNIT // 2, 12)
 
 
 def as_is(address):
@@ -232,7 +236,8 @@ def run_chenglan(session, args, web, env, run):
     waiter = MapWaiter(session, args.mapwait, ["--title", "澄览"])
     since = first = log.mark()
     t0 = time.monotonic()
-    program = session.start(f"chenglan{run}", [args.chenglan], env=dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags))
+    program = session.start(f"chenglan{run}", test_user.command([args.chenglan]),
+                            env=dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags))
     try:
         mapped, window = waiter.mapped()
         requested, _ = log.wait_for(f"GET {fetched(START_ADDRESS)}", since)
@@ -275,6 +280,15 @@ def run_chenglan(session, args, web, env, run):
                 since = index + 1
             time.sleep(SETTLE)
             figures[hundred] = process_tree_memory(program.pid)
+
+        # The heavy page, typed: its frames each in a renderer of their own.
+        session.click(*KEYWORD_BOX, window=window)
+        session.x("xdotool", "key", "ctrl+a")
+        session.x("xdotool", "type", "--delay", "0", HEAVY)
+        log.wait_for(f"GET {fetched(EXPECTED.live_search(HEAVY))}", since)
+        painted(session, fetched(EXPECTED.live_search(HEAVY)), "the heavy page")
+        time.sleep(SETTLE)
+        figures["mem_heavy"] = process_tree_memory(program.pid)
         if program.poll() is not None:
             raise Failure(f"chenglan ended early with code {program.returncode}")
         hosts = [host for _, host in log.tunnels(first)]
@@ -292,7 +306,8 @@ def run_bare(session, args, web, env, run, label, extra_env):
     since = log.mark()
     prefix = EXPECTED.live_search("")
     t0 = time.monotonic()
-    program = session.start(f"{label}{run}", [args.bare, START_ADDRESS, prefix, str(WIDTH), str(HEIGHT)],
+    program = session.start(f"{label}{run}",
+                            test_user.command([args.bare, START_ADDRESS, prefix, str(WIDTH), str(HEIGHT)]),
                             env=dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags, **extra_env))
     try:
         mapped, window = waiter.mapped()
@@ -303,8 +318,14 @@ def run_bare(session, args, web, env, run, label, extra_env):
         time.sleep(SETTLE)
         figures["mem_start"] = process_tree_memory(program.pid)
         session.focus(window)
-        timings, _, _ = single_keys(session, log, "", since + 1, as_is)
+        timings, _, since = single_keys(session, log, "", since + 1, as_is)
         figures["keys"] = [[t * 1000 for t in timing] for timing in timings]
+        session.x("xdotool", "key", "ctrl+a")
+        session.x("xdotool", "type", "--delay", "0", HEAVY)
+        log.wait_for(f"GET {EXPECTED.live_search(HEAVY)}", since)
+        painted(session, EXPECTED.live_search(HEAVY), f"{label}'s heavy page")
+        time.sleep(SETTLE)
+        figures["mem_heavy"] = process_tree_memory(program.pid)
         if program.poll() is not None:
             raise Failure(f"{label} ended early with code {program.returncode}")
         return figures
@@ -323,6 +344,7 @@ def run_chromium(session, args, web, env, run):
     env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags)
     waiter = MapWaiter(session, args.mapwait, ["--min-size", "200"])
     profile = tempfile.mkdtemp(prefix="profile-", dir=session.tmp)
+    test_user.give(profile)
     # Its crash handler keeps a database under the configuration folder, and leaves the
     # browser's session: both stay in the run's own folder, which also names them.
     env = dict(env, XDG_CONFIG_HOME=os.path.join(profile, "config"), XDG_CACHE_HOME=os.path.join(profile, "cache"))
@@ -331,10 +353,10 @@ def run_chromium(session, args, web, env, run):
     # As large as the screen at its origin, as 澄览's window; DevTools on loopback to navigate.
     argv = [args.chromium, f"--app={START_ADDRESS}", f"--user-data-dir={profile}",
             *env["QTWEBENGINE_CHROMIUM_FLAGS"].split(), "--no-first-run", "--disable-background-networking",
-            "--disable-component-update", "--disable-sync", "--no-sandbox", "--window-position=0,0",
+            "--disable-component-update", "--disable-sync", "--window-position=0,0",
             f"--window-size={WIDTH},{HEIGHT}", f"--remote-debugging-port={port}"]
     t0 = time.monotonic()
-    browser = session.start(f"chromium{run}", argv, env=env)
+    browser = session.start(f"chromium{run}", test_user.command(argv), env=env)
     try:
         mapped, _ = waiter.mapped()
         requested, _, request = log.wait_for_any(either_scheme(START_ADDRESS), since)
@@ -368,6 +390,14 @@ def run_chromium(session, args, web, env, run):
                 devtools.recv()  # the navigation's answer, long since sent
                 timings.append((arrived - sent, shown - arrived, shown - sent))
                 since = index + 1
+            # The heavy page.
+            devtools.send(json.dumps({"id": KEYS + 1, "method": "Page.navigate",
+                                      "params": {"url": EXPECTED.live_search(HEAVY)}}))
+            _, _, request = log.wait_for_any(either_scheme(EXPECTED.live_search(HEAVY)), since)
+            painted(session, request.split(" ", 1)[1], "Chromium's heavy page")
+            devtools.recv()
+            time.sleep(SETTLE)
+            figures["mem_heavy"] = process_tree_memory(browser.pid, profile)
         finally:
             devtools.close()
         figures["keys"] = [[t * 1000 for t in timing] for timing in timings]
@@ -411,14 +441,19 @@ def main():
         tls, plain = Web(session, "tls", authority), Web(session, "plain")
         runtime = os.path.join(session.tmp, "runtime")
         os.mkdir(runtime, 0o700)
-        env = dict(os.environ, DISPLAY=session.display, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8",
-                   QTWEBENGINE_DISABLE_SANDBOX="1", HOME=home)
+        test_user.give(home, runtime)
+        os.chmod(session.tmp, 0o755)
+        env = dict(test_user.environment(os.environ), DISPLAY=session.display, XDG_RUNTIME_DIR=runtime,
+                   LC_ALL="C.UTF-8", HOME=home)
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"):
             env.pop(name, None)
 
         # The bare window twice: at Qt's defaults, and with Qt Quick's software renderer,
         # which 澄览 chooses where OpenGL has no graphics card behind it.
-        bare = [("bare", {}), ("bare_software", {"QT_QUICK_BACKEND": "software"})]
+        # And once more with sites isolated, as 澄览 and Chromium have them: what that costs.
+        bare = [("bare", {}), ("bare_software", {"QT_QUICK_BACKEND": "software"}),
+                ("bare_isolated", {"QT_QUICK_BACKEND": "software",
+                                   "QTWEBENGINE_CHROMIUM_FLAGS": tls.flags + " --site-per-process"})]
         # One run of each first, not counted: the files they read are then in the page cache.
         print("warm-up run of each (not counted)", flush=True)
         run_chenglan(session, args, tls, env, 99)
@@ -509,6 +544,11 @@ def main():
         "chenglan_pss_start_mib": stats([o["mem_start"]["pss"] / 2**20 for o in ours]),
         "chenglan_pss_searches_mib": stats([o["mem_searches"]["pss"] / 2**20 for o in ours]),
         "chromium_pss_start_mib": stats([t["mem_start"]["pss"] / 2**20 for t in theirs]),
+        "chenglan_pss_heavy_mib": stats([o["mem_heavy"]["pss"] / 2**20 for o in ours]),
+        "chromium_pss_heavy_mib": stats([t["mem_heavy"]["pss"] / 2**20 for t in theirs]),
+        "ratio_pss_heavy": stats([o["mem_heavy"]["pss"] / t["mem_heavy"]["pss"] for o, t in zip(ours, theirs)]),
+        "chenglan_processes_heavy": stats([o["mem_heavy"]["processes"] for o in ours]),
+        "chromium_processes_heavy": stats([t["mem_heavy"]["processes"] for t in theirs]),
     }
     for label, runs in bares.items():
         figures[f"{label}_request_ms"] = stats([b["request_ms"] for b in runs])
@@ -517,6 +557,7 @@ def main():
         figures[f"{label}_key_request_painted_ms"] = stats(keys(runs, 1))
         figures[f"{label}_key_painted_ms"] = stats(keys(runs, 2))
         figures[f"{label}_pss_start_mib"] = stats([b["mem_start"]["pss"] / 2**20 for b in runs])
+        figures[f"{label}_pss_heavy_mib"] = stats([b["mem_heavy"]["pss"] / 2**20 for b in runs])
         figures[f"ratio_{label}_request_painted"] = stats(per_run_ratio(runs, theirs, 1))
     events = {}
     if args.events_json:
@@ -577,13 +618,15 @@ def print_table(f, events, runs, engine_version, peer):
         f["chenglan_plain_refused_tunnels_per_host"]["max"] <= 1, "{:.0f}")
     row("澄览, no host speaking TLS: start -> start page painted", f["chenglan_plain_painted_ms"], " ms",
         fmt="{:.0f}")
-    for label, name in (("bare", "bare Qt WebEngine window"), ("bare_software", "bare window, Qt Quick software")):
+    for label, name in (("bare", "bare Qt WebEngine window"), ("bare_software", "bare window, Qt Quick software"),
+                        ("bare_isolated", "bare window, Qt Quick software, sites isolated")):
         row(f"{name}: start -> start page painted", f[f"{label}_painted_ms"], " ms", fmt="{:.0f}")
         row(f"{name}: keystroke -> request", f[f"{label}_key_request_ms"], " ms", fmt="{:.1f}")
         row(f"{name}: request -> painted", f[f"{label}_key_request_painted_ms"], " ms", fmt="{:.0f}")
         row(f"{name}: keystroke -> painted", f[f"{label}_key_painted_ms"], " ms", fmt="{:.0f}")
         row(f"ratio {name}/Chromium: request -> painted", f[f"ratio_{label}_request_painted"], "", fmt="{:.2f}")
         row(f"{name}: tree PSS after start page", f[f"{label}_pss_start_mib"], " MiB", fmt="{:.0f}")
+        row(f"{name}: tree PSS on the heavy page", f[f"{label}_pss_heavy_mib"], " MiB", fmt="{:.0f}")
     if events:
         row("keystroke via widgets (10,000)", events["keystroke_widgets"]["us_per_event"], " us", fmt="{:.2f}")
         row("keystroke, handler alone (10,000)", events["keystroke_handler"]["us_per_event"], " us", "< 5 us",
@@ -612,6 +655,11 @@ def print_table(f, events, runs, engine_version, peer):
     row("Chromium tree PSS after start page", f["chromium_pss_start_mib"], " MiB", fmt="{:.0f}")
     row("ratio 澄览/Chromium: tree PSS after start page", f["ratio_pss_start"], "", "<= 0.8",
         f["ratio_pss_start"]["median"] <= 0.8, "{:.2f}")
+    row("澄览 tree PSS on the heavy page", f["chenglan_pss_heavy_mib"], " MiB", fmt="{:.0f}")
+    row("Chromium tree PSS on the heavy page", f["chromium_pss_heavy_mib"], " MiB", fmt="{:.0f}")
+    row("ratio 澄览/Chromium: tree PSS on the heavy page", f["ratio_pss_heavy"], "", fmt="{:.2f}")
+    row("澄览: processes on the heavy page", f["chenglan_processes_heavy"], "", fmt="{:.0f}")
+    row("Chromium: processes on the heavy page", f["chromium_processes_heavy"], "", fmt="{:.0f}")
 
     def width(text):  # CJK characters take two columns
         return sum(2 if ord(c) > 0x2e80 else 1 for c in text)
@@ -635,7 +683,10 @@ def print_table(f, events, runs, engine_version, peer):
     print(f"Painted: the pixel at {PAGE_PIXEL[0]},{PAGE_PIXEL[1]} of the screen takes the page's background colour, "
           "read from the X server about every millisecond (paint_wait). Keystroke: xdotool has sent the key and "
           "returned. Chromium navigates through DevTools (Page.navigate) to the addresses 澄览 searches.")
-    print("Tree memory: every process of the program's session (web engine helpers included), from /proc/*/smaps_rollup.")
+    print("Tree memory: every process of the program's session (web engine helpers included), from /proc/*/smaps_rollup. "
+          "The heavy page: text and eight frames from other sites, each in a renderer of its own where sites are "
+          "isolated (澄览, Chromium and the bare window so marked).")
+    print("Every browser runs as a normal user with its sandbox on.")
     print("Every host speaks TLS, with a test authority the browsers' HOME trusts: 澄览 and Chromium ask for "
           "https://; the bare window asks for what it is told, http://. Request: for TLS, stamped once the handshake "
           "is done and the request has come through the tunnel; Chromium's first request for the host (an https "

@@ -5,7 +5,7 @@
 #                            authority for TLS made with openssl and trusted through NSS's certutil,
 #                            bubblewrap, AppArmor's parser, …) and, run as root, the normal user
 #                            the tests run the program as (chenglan-test), with the sandbox on
-#   install-deps.sh --bench  also what the benchmark needs (Chromium, …)
+#   install-deps.sh --bench  also what the benchmark needs (Chromium, …) and its normal user
 #   install-deps.sh --package  also what making the Debian package needs
 #   install-deps.sh --other-release  what making a root of the other release needs
 set -euo pipefail
@@ -23,10 +23,11 @@ for wanted in "$@"; do
     esac
 done
 
-# The tests run the program as its users do, as a normal user with the engine's sandbox
-# on; as root (CI) they need one.
+# The tests and the benchmark run the program as its users do, as a normal user with the
+# engine's sandbox on; as root (CI) they need one.
 for wanted in "$@"; do
-    if [ "$wanted" = --test ] && [ "$(id -u)" -eq 0 ] && ! id chenglan-test >/dev/null 2>&1; then
+    if { [ "$wanted" = --test ] || [ "$wanted" = --bench ]; } && [ "$(id -u)" -eq 0 ] &&
+        ! id chenglan-test >/dev/null 2>&1; then
         useradd --create-home --shell /usr/sbin/nologin chenglan-test
     fi
 done

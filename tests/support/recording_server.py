@@ -72,10 +72,21 @@ BROWSER_DUTIES = (b"<a href='/attach/e2e.txt?size=300000' style='position:fixed;
 CROSS_SITE_FRAME = b"<iframe src='https://frame.test/framed' width=300 height=200></iframe>"
 
 
+# A page as heavy as a portal's: text, and frames from eight other sites (advertising,
+# embedded players) across its top, clear of the pixel that tells the page is painted.
+HEAVY = (b"<div style='display:flex;flex-wrap:wrap'>"
+         + b"".join(b"<iframe src='https://site%d.frames.test/frame' width=220 height=160></iframe>" % n
+                    for n in range(8))
+         + b"</div><div style='max-height:360px;overflow:hidden'>"
+         + b"<p>" + "澄览 heavy page text 文字 ".encode() * 40 + b"</p>" * 60 + b"</div>")
+
+
 def extra_for(path):
     """What the plain test page carries for the address."""
     if "crosssite" in path:
         return CROSS_SITE_FRAME
+    if "heavy" in path:
+        return HEAVY
     if "keepescape" in path:
         return KEEPS_ESCAPE
     if "browserduties" in path:
