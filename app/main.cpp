@@ -1,5 +1,6 @@
 #include "app/main_window_loader.h"
 #include "platform/desktop/display_check.h"
+#include "platform/desktop/session_platform.h"
 #include "platform/pane/sandbox/renderer_sandbox.h"
 #include "platform/pane/web_pane.h"
 #include "platform/toolkit/toolkit.h"
@@ -18,13 +19,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "chenglan: %s\n", whyNotStarting(sandbox).c_str());
         return 1;
     }
-    const DisplayCheck display = checkDisplay();
+    const SessionPlatform platform = choosePlatform();
+    const DisplayCheck display = checkDisplay(platform);
     if (!display.available) {
         std::fprintf(stderr, "chenglan: %s\n", display.whyNot.c_str());
         return 1;
     }
     prepareWebEngine(display.directRendering);
-    Toolkit toolkit(argc, argv);
+    Toolkit toolkit(argc, argv, platform.name);
 
     CurrentKeyword keyword;
     setExitRoutine([&keyword] { keyword.release(); });

@@ -11,11 +11,11 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev libgl-dev libxcb1-dev qt6-translations-l10n
-    fonts-noto-cjk)
+    fonts-noto-cjk qt6-wayland)
 for wanted in "$@"; do
     case "$wanted" in
     --test) packages+=(python3 xvfb xdotool x11-utils wmctrl openbox xfwm4 dbus-daemon dpkg-dev file lintian appstream
-        desktop-file-utils openssl libnss3-tools bubblewrap apparmor) ;;
+        desktop-file-utils openssl libnss3-tools bubblewrap apparmor sway wtype grim xwayland) ;;
     --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium openssl libnss3-tools) ;;
     --package) packages+=(dpkg-dev file) ;;
     --other-release) packages+=(debootstrap rsync util-linux) ;;

@@ -46,8 +46,10 @@ EOF
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
+# Changed files by their content, and stamped now: a file's own older time would leave an
+# object built from its former content in the root's build trees for current.
 mkdir -p "$root/src/chenglan"
-rsync -a --delete --filter=':- .gitignore' --exclude=/.git/ ./ "$root/src/chenglan/"
+rsync -rlpgoD --checksum --delete --filter=':- .gitignore' --exclude=/.git/ ./ "$root/src/chenglan/"
 
 echo "== in Debian $other: $*"
 # Entered in a mount namespace of its own, whose root it becomes (pivot_root), not

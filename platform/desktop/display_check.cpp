@@ -7,7 +7,10 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace chenglan {
@@ -62,22 +65,32 @@ std::optional<XServer> askXServer(const std::string& display)
         return std::nullopt;
     return answered.get();
 }
-} // namespace
 
-DisplayCheck checkDisplay()
+// Whether a Wayland compositor listens on the session's socket: a name under
+// XDG_RUNTIME_DIR, or a path of its own.
+bool waylandAnswers(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    const std::string path = name.front() == '/' ? name : environment("XDG_RUNTIME_DIR") + "/" + name;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return answers;
+}
+
+DisplayCheck checkXServer()
 {
     DisplayCheck check;
-    const std::string platform = environment("QT_QPA_PLATFORM");
-    if (!platform.empty() && platform.rfind("xcb", 0) != 0) {
-        check.available = true; // offscreen, wayland, vnc…: the platform plugin reports for itself
-        return check;
-    }
     const std::string display = environment("DISPLAY");
     if (display.empty()) {
-        // Wayland without its X server: the window cannot choose its place there
-        check.available = platform.empty() && !environment("WAYLAND_DISPLAY").empty();
-        if (!check.available)
-            check.whyNot = "没有图形显示：未设置 DISPLAY（请在桌面会话中启动澄览）";
+        check.whyNot = "没有图形显示：未设置 DISPLAY（请在桌面会话中启动澄览）";
         return check;
     }
     const std::optional<XServer> server = askXServer(display);
@@ -88,6 +101,28 @@ DisplayCheck checkDisplay()
     check.available = true;
     check.directRendering = server->directRendering;
     return check;
+}
+} // namespace
+
+DisplayCheck checkDisplay(const SessionPlatform& platform)
+{
+    if (platform.name == "wayland") {
+        const std::string wayland = environment("WAYLAND_DISPLAY");
+        DisplayCheck check;
+        check.available = waylandAnswers(wayland);
+        if (!check.available)
+            check.whyNot = "没有图形显示：WAYLAND_DISPLAY=" + wayland + " 上没有 Wayland 合成器应答";
+        return check;
+    }
+    if (platform.name.empty()) { // the user's QT_QPA_PLATFORM
+        const std::string named = environment("QT_QPA_PLATFORM");
+        if (named.rfind("xcb", 0) != 0) {
+            DisplayCheck check;
+            check.available = true; // offscreen, wayland, vnc…: the platform plugin reports for itself
+            return check;
+        }
+    }
+    return checkXServer();
 }
 
 } // namespace chenglan

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/session_platform.h"
+
 #include <optional>
 #include <string>
 
@@ -14,6 +16,8 @@ struct DisplayCheck {
     // (it offers DRI3, DRI2 or NVIDIA's GLX); unknown where the display is not X.
     std::optional<bool> directRendering;
 };
-DisplayCheck checkDisplay();
+// Asks the display the platform chosen will use: the X server, the Wayland compositor,
+// or for a platform the user named, the X server where that is xcb.
+DisplayCheck checkDisplay(const SessionPlatform& platform);
 
 } // namespace chenglan

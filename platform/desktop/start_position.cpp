@@ -43,6 +43,8 @@ StartPosition::~StartPosition()
 
 void StartPosition::prepare()
 {
+    if (QGuiApplication::platformName().startsWith(u"wayland"))
+        return askToBeMaximised();
     // Not the maximised state: the frame is fixed, so the window gets the screen's
     // place and size instead.
     window_->setWindowState(Qt::WindowNoState);
@@ -60,6 +62,21 @@ void StartPosition::prepare()
         watching_ = true;
     }
     fit();
+}
+
+// A Wayland client cannot place itself, and its screen's available geometry is the
+// whole output: it can only ask to fill it, by being maximised before it is first
+// shown. A size fixed by equal minimum and maximum would keep KWin from fitting it (the
+// frame runs off the screen, or the client is shrunk anyway) and make mutter's frame,
+// drawn by Qt, overflow the screen; so the window takes the size the compositor gives,
+// a tiling compositor's tile included, and the layout follows it.
+void StartPosition::askToBeMaximised()
+{
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window_->winId(); // Qt's own decoration, where the compositor draws none, is known from here
+    window_->resize(fittedClient().size()); // laid out for it until the compositor says
+    window_->setWindowState(Qt::WindowMaximized);
 }
 
 QMargins StartPosition::frame() const

@@ -20,7 +20,8 @@ namespace chenglan {
 // On X11 the frame is asked of the window manager before the map, so the client area
 // has its final size and place, and the layout its final outer size, before anything is
 // seen. A window manager that answers late reports the frame when it maps the window;
-// the window is then fitted again at once. Elsewhere Qt knows the frame itself.
+// the window is then fitted again at once. Elsewhere Qt knows the frame itself. On
+// Wayland, where no window places itself, the window asks to be maximised instead.
 class StartPosition : public QObject, public QAbstractNativeEventFilter {
   public:
     // frameChanged: the frame differs from the one the window was fitted for (the window
@@ -40,6 +41,7 @@ class StartPosition : public QObject, public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
+    void askToBeMaximised();
     QMargins frame() const;
     QRect fittedClient() const; // the client area for the screen and the frame as known
     void fit();

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 namespace chenglan {
@@ -18,30 +17,24 @@ std::function<void()>& exitRoutine()
     return routine;
 }
 
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// In a Wayland session the window could not put itself at the screen's origin; through
-// the session's X server (XWayland) it can.
-std::vector<char*> withPlatform(int argc, char** argv)
+// Qt's own option, ahead of the program's arguments, where a platform is chosen.
+std::vector<char*> withPlatform(int argc, char** argv, std::string& platform)
 {
     std::vector<char*> arguments(argv, argv + argc);
-    static char option[] = "-platform", xcb[] = "xcb";
-    if (environment("QT_QPA_PLATFORM").empty() && !environment("WAYLAND_DISPLAY").empty() &&
-        !environment("DISPLAY").empty())
-        arguments.insert(arguments.begin() + std::min(argc, 1), {option, xcb});
+    static char option[] = "-platform";
+    if (!platform.empty())
+        arguments.insert(arguments.begin() + std::min(argc, 1), {option, platform.data()});
     arguments.push_back(nullptr);
     return arguments;
 }
 } // namespace
 
-Toolkit::Toolkit(int argc, char** argv)
-    : arguments_(withPlatform(argc, argv)), argumentCount_(int(arguments_.size()) - 1),
+Toolkit::Toolkit(int argc, char** argv, const std::string& platform)
+    : platform_(platform), arguments_(withPlatform(argc, argv, platform_)),
+      argumentCount_(int(arguments_.size()) - 1),
       application_(std::make_unique<QApplication>(argumentCount_, arguments_.data()))
 {
+    QGuiApplication::setDesktopFileName(QLatin1String(DesktopFileName)); // before the first window
     speakChinese();
     std::set_new_handler([] {
         std::set_new_handler(nullptr); // the box itself may allocate; fail plainly then

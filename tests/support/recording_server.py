@@ -81,8 +81,15 @@ HEAVY = (b"<div style='display:flex;flex-wrap:wrap'>"
          + b"<p>" + "澄览 heavy page text 文字 ".encode() * 40 + b"</p>" * 60 + b"</div>")
 
 
+# A link over the view's top half that opens a window of its own.
+OPENS_A_WINDOW = (b"<a href='/popup-target?via=link' target=_blank"
+                  b" style='position:fixed;left:0;top:0;width:100%;height:50%'>window</a>")
+
+
 def extra_for(path):
     """What the plain test page carries for the address."""
+    if "pagewindow" in path:
+        return OPENS_A_WINDOW
     if "crosssite" in path:
         return CROSS_SITE_FRAME
     if "heavy" in path:

@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Drives the real program in a Wayland session as today's desktops have one: headless
+sway with XWayland (WAYLAND_DISPLAY and DISPLAY both set), the program and sway as a
+normal user with the engine's sandbox on, keys from wtype, clicks from sway's seat
+cursor, pixels from grim; every address checked at a recording proxy, over TLS.
+
+Once at 100 %: the platform chosen (a Wayland window of its own on Qt 6.5 and later,
+XWayland on Qt 6.4), the window filling the output, the start page, live search typed, a
+button, the compositor's close with No, a page's full screen and back, a download saved,
+the find window, a window a page opens, and Yes. Then at 150 %, started again: the window
+filling the output, its text drawn at that scale and not stretched (on a Wayland window
+of its own), typing and a button, Esc with No, and the compositor's close with Yes.
+
+Usage: chenglan_wayland_e2e.py --chenglan PATH --qt-version 6.8.2 [--hosts HOST_TABLE]
+Needs sway, wtype, grim and XWayland. Exits 0 when every check passed.
+"""
+import argparse
+import functools
+import os
+import shutil
+import signal
+import subprocess
+import sys
+
+SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(SCRIPT_DIR, "..", "support"))
+sys.path.insert(0, SCRIPT_DIR)
+import chenglan_e2e as e2e  # noqa: E402  the X11 test's request log and addresses
+import endpoints  # noqa: E402
+import pages  # noqa: E402
+import recording_server  # noqa: E402
+import sharpness  # noqa: E402
+import test_ca  # noqa: E402
+import test_user  # noqa: E402
+import x_session  # noqa: E402
+from wayland_session import Sway  # noqa: E402
+from x_session import WAIT, Failure  # noqa: E402
+
+WIDTH, HEIGHT = 1920, 1080
+wait_until = functools.partial(x_session.wait_until, guards=e2e.GUARDS)
+
+
+class Window:
+    """The main window as sway has it: its client area in the layout's pixels."""
+
+    def __init__(self, view):
+        self.x, self.y, self.width, self.height = view["client"]
+        self.unit = self.width // 13  # the layout's column, from the width Qt was given
+
+    def at(self, x, y):
+        return self.x + x, self.y + y
+
+    def button(self, name):
+        i = e2e.BUTTONS.index(name)
+        return self.at(i * self.unit + self.unit // 2, 36)
+
+    def keyword_box(self):
+        return self.at(self.unit + 5 * self.unit // 2, 12)
+
+    def pane_background(self):  # the page's background, below its text
+        return self.at(self.width // 2, self.height - 100)
+
+
+def covers(outer, output):
+    return (outer[0] <= output[0] and outer[1] <= output[1] and outer[0] + outer[2] >= output[0] + output[2]
+            and outer[1] + outer[3] >= output[1] + output[3])
+
+
+class Run:
+    def __init__(self, session, chenglan, env, log, native):
+        self.session, self.log, self.native = session, log, native
+        self.program = session.start("chenglan", test_user.command([chenglan]), env=env)
+        e2e.GUARDS[:] = [self.still_running, session.guard]
+
+    def still_running(self):
+        if self.program.poll() is not None:
+            raise Failure(f"chenglan exited early with code {self.program.returncode}:\n"
+                          f"{self.session.output('chenglan')[-3000:]}")
+
+    def main_window(self, scale):
+        """Checks the window: its shell, and that it fills the output."""
+        view = wait_until("the main window 澄览 in sway's tree", lambda: self.session.view("澄览"))
+        shell = "xdg_shell" if self.native else "xwayland"
+        output = self.session.output_rect()
+
+        def fills():
+            view = self.session.view("澄览")
+            client = view["client"]
+            return view if covers(view["outer"], output) and client[2] * client[3] >= 0.9 * output[2] * output[3] \
+                else None
+
+        try:
+            view = wait_until(f"the main window to fill the output {output}", fills)
+        except Failure:
+            raise Failure(f"at {scale:g}x the main window is {self.session.view('澄览')}, the output {output}")
+        if view["shell"] != shell or (self.native and view["app_id"] != "chenglan"):
+            raise Failure(f"the main window's shell is {view['shell']} (app id {view['app_id']}), want {shell}")
+        place = "floating, sized by the program" if view["floating"] else "tiled, under sway's title bar"
+        return Window(view), (f"at {scale:g}x: a {shell} window{', app id chenglan' if self.native else ''} "
+                              f"filling the output ({place}), {view['client'][2]}x{view['client'][3]} of "
+                              f"{output[2]}x{output[3]}")
+
+    def shows(self, window, request, what):
+        if not self.session.painted(*window.pane_background(), pages.colour_of(request.split(" ", 1)[1]),
+                                    guards=e2e.GUARDS):
+            raise Failure(f"{what} was never shown in the pane")
+
+    def type_keyword(self, window, typed, previous):
+        self.session.click(*window.keyword_box())
+        self.session.key("a", modifier="ctrl")
+        self.session.type(typed)
+        final = e2e.live_search(typed)
+        self.log.expect(final, tolerated=[previous] + [e2e.live_search(typed[:i]) for i in range(1, len(typed))])
+        return final
+
+    def close_request(self, key):
+        """The compositor's close, answered with the key; the question floats over the window."""
+        self.session.msg("[title=\"^澄览$\"]", "kill")
+        question = wait_until("the exit question 提醒:", lambda: self.session.view(e2e.QUESTION))
+        if not question["floating"]:
+            raise Failure(f"the exit question is tiled beside the window: {question}")
+        if key == "Return":
+            e2e.GUARDS.clear()  # exiting is now the point
+        self.session.key(key)
+        if key == "Return":
+            try:
+                return self.program.wait(timeout=WAIT)
+            except subprocess.TimeoutExpired:
+                raise Failure("chenglan still runs after Yes")
+        wait_until("the question to go after No", lambda: self.session.view(e2e.QUESTION) is None)
+        if not self.session.view("澄览"):
+            raise Failure("the main window is gone after No")
+        return None
+
+
+def browser_duties(run, window, previous):
+    """A page's full screen and back, and a download saved through the save dialog."""
+    checked = []
+    session = run.session
+    final = run.type_keyword(window, "browserduties", previous)
+    run.shows(window, final, "the page for browserduties")
+
+    session.click(*window.at(window.width * 3 // 4, window.height // 2))
+    full = wait_until("the page's full screen window", lambda: session.view("test page"))
+    if not full["fullscreen"] or not covers(full["outer"], session.output_rect()):
+        raise Failure(f"the full screen window is {full}")
+    session.key("Escape")
+    wait_until("full screen to end on Esc", lambda: session.view("test page") is None)
+    if session.view(e2e.QUESTION) or not run.session.painted(*window.pane_background(),
+                                                              pages.colour_of(final.split(" ", 1)[1])):
+        raise Failure("after full screen the page is not back in the pane, or the program asks to close")
+    run.log.expect_nothing_but([final])
+    checked.append("a click put the page full screen over the output; Esc gave it back, not reloaded")
+
+    session.click(*window.at(window.width // 4, 150))
+    host = final.split(" ", 1)[1].split("/")[2]
+    run.log.expect(e2e.get(f"http://{host}/attach/e2e.txt?size=300000"), tolerated=[final])
+    dialog = wait_until("the save dialog 另存为", lambda: session.view("另存为"))
+    if not dialog["floating"]:
+        raise Failure(f"the save dialog is not a child window of the main window: {dialog}")
+    target = os.path.join(session.tmp, "saved", "saved-e2e.txt")
+    os.mkdir(os.path.dirname(target))
+    test_user.give(os.path.dirname(target))
+    session.key("a", modifier="ctrl")
+    session.type(target)
+    session.key("Return")
+    wait_until("the download window saying it is done", lambda: session.view("下载完成 - saved-e2e.txt"))
+    with open(target, "rb") as f:
+        if f.read() != recording_server.pattern(300000):
+            raise Failure("the saved file does not hold the bytes the server sent")
+    session.key("Escape")
+    wait_until("the download window to close on Esc", lambda: session.view("下载完成 - saved-e2e.txt") is None)
+    checked.append("a download: the save dialog floating over the window, told a path by typing; 300000 bytes "
+                   "there; Esc closed the download window")
+
+    # The find window, a tool window of the main window's. (A click on the page's bottom
+    # left, clear of its link and of its full-screen half.)
+    session.click(*window.at(window.width // 4, window.height - 100))
+    session.key("f", modifier="ctrl")
+    found = wait_until("the find window 查找", lambda: session.view("查找"))
+    if not found["floating"]:
+        raise Failure(f"the find window is not a child window of the main window: {found}")
+    session.key("Escape")
+    wait_until("the find window to close on Esc", lambda: session.view("查找") is None)
+    checked.append("Ctrl+F in the page: the find window floating over the main window; Esc closed it")
+
+    # A window a page opens: a top-level window of its own, which the compositor closes.
+    previous, final = final, run.type_keyword(window, "pagewindow", final)
+    run.shows(window, final, "the page for pagewindow")
+    session.click(*window.at(window.width // 2, 48 + 100))
+    opened = wait_until("the page's window", lambda: session.view("popup-target"))
+    session.msg("[title=\"^popup-target$\"]", "kill")
+    wait_until("the page's window to close", lambda: session.view("popup-target") is None)
+    if session.view(e2e.QUESTION) or not session.view("澄览"):
+        raise Failure("closing the page's window asked to close the program, or closed it")
+    checked.append(f"a link opened a window of its own ({opened['shell']}); the compositor's close closed it alone")
+    return checked, final
+
+
+def button_picture(session, window):
+    """The 百度 button's face, inside its border, in grey; the pointer out of the way."""
+    session.click(*window.pane_background(), action="move")
+    x, y = window.at(4, 24 + 4)
+    return sharpness.grey(session.grab(x, y, window.unit - 8, 24 - 8)[2])
+
+
+def run_test(chenglan, qt_version, hosts):
+    native = tuple(int(v) for v in qt_version.split(".")[:2]) >= (6, 5)
+    checked = []
+    session = Sway("chenglan-wayland-", screen=(WIDTH, HEIGHT))
+    try:
+        session.start_sway(scale=1)
+        log = e2e.RequestLog(os.path.join(session.tmp, "requests.log"))
+        port_file = os.path.join(session.tmp, "port")
+        authority = test_ca.make(os.path.join(session.tmp, "ca"))
+        session.start("server", [sys.executable, e2e.RECORDING_SERVER, "--log", log.path, "--port-file", port_file,
+                                 "--lifetime", "300", "--ca", authority])
+        wait_until("the recording server's port", lambda: os.path.exists(port_file))
+        with open(port_file) as f:
+            port = int(f.read())
+        home = os.path.join(session.tmp, "home")
+        test_ca.trust(authority, home)
+        test_user.give(home)
+        env = session.env(HOME=home, QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
+                                                                "--proxy-bypass-list=<-loopback> --disable-gpu")
+        start_page = e2e.get(e2e.EXPECTED.start_page())
+
+        # At 100 %.
+        run = Run(session, chenglan, env, log, native)
+        log.expect(start_page)
+        window, said = run.main_window(1)
+        checked.append(said)
+        run.shows(window, start_page, "the start page")
+        checked.append("the start page requested and shown")
+        before = button_picture(session, window)
+
+        session.type("ab")
+        log.expect(e2e.live_search("ab"), tolerated=[e2e.live_search("a")])
+        session.click(*window.button("谷歌"))
+        previous = e2e.get(e2e.EXPECTED.search("谷歌", "ab"))
+        log.expect(previous, tolerated=[e2e.live_search("ab")])
+        checked.append(f"typed ab: word=a, word=ab; clicked 谷歌: {previous}")
+
+        run.close_request("n")
+        checked.append("the compositor's close: the question floats over the window; No keeps it")
+
+        duties, previous = browser_duties(run, window, previous)
+        checked += duties
+
+        if run.close_request("Return") != 0:
+            raise Failure(f"exit code {run.program.returncode} after Yes")
+        checked.append("the compositor's close, Yes: exit code 0")
+
+        # At 150 %, started again: a window placed on X11 (XWayland) keeps the screen it
+        # was shown on.
+        session.set_scale(1.5)
+        log.seen = len(log.lines())
+        run = Run(session, chenglan, env, log, native)
+        log.expect(start_page)
+        window, said = run.main_window(1.5)
+        checked.append(said)
+        run.shows(window, start_page, "the start page at 150 %")
+        sharp, figures = sharpness.verdict(before, button_picture(session, window), 1.5)
+        if native and not sharp:
+            raise Failure(f"the text at 150 % is stretched, not drawn at that scale: {figures}")
+        checked.append(f"{'drawn at 150 %, sharp' if sharp else 'stretched by the compositor'}: {figures}")
+
+        final = run.type_keyword(window, "cd", start_page)
+        session.click(*window.button("百度文库"))
+        log.expect(e2e.get(e2e.EXPECTED.search("百度文库", "cd")), tolerated=[final])
+        checked.append("at 150 %: typed cd, clicked 百度文库")
+        session.click(*window.keyword_box())
+        session.key("Escape")
+        wait_until("the exit question after Esc", lambda: session.view(e2e.QUESTION))
+        session.key("n")
+        wait_until("the question to go after No", lambda: session.view(e2e.QUESTION) is None)
+        checked.append("at 150 %: Esc in the keyword box, No: the window stays")
+        if run.close_request("Return") != 0:
+            raise Failure(f"exit code {run.program.returncode} after Yes")
+        checked.append("at 150 %: the compositor's close, Yes: exit code 0")
+
+        cleartext = [line for line in log.lines() if not line.startswith("GET https://")]
+        if cleartext:
+            raise Failure(f"requests in cleartext: {cleartext}")
+        return checked
+    except Failure:
+        shot = os.environ.get("CHENGLAN_E2E_SCREENSHOT")
+        if shot and session.session_env:
+            with open(shot, "wb") as f:
+                f.write(session.tool("grim", "-", check=False))
+        raise
+    finally:
+        e2e.GUARDS.clear()
+        session.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--chenglan", required=True)
+    parser.add_argument("--qt-version", required=True, help="the Qt the program runs with, e.g. 6.8.2")
+    parser.add_argument("--hosts", default=endpoints.DEFAULT_HOSTS)
+    args = parser.parse_args()
+    e2e.EXPECTED = endpoints.Expected(endpoints.hosts(args.hosts))
+    missing = [tool for tool in ("sway", "wtype", "grim", "Xwayland", "setpriv") if not shutil.which(tool)]
+    if test_user.missing():
+        missing.append(test_user.missing())
+    if missing:
+        print(f"FAIL: missing {', '.join(missing)}", file=sys.stderr)
+        return 2
+    signal.signal(signal.SIGTERM, lambda *unused: sys.exit("FAIL: terminated"))
+    try:
+        checked = run_test(os.path.abspath(args.chenglan), args.qt_version, args.hosts)
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    print(f"chenglan end-to-end in a Wayland session (sway with XWayland, Qt {args.qt_version}): all passed")
+    for line in checked:
+        print(f"  ok  {line}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
