@@ -25,10 +25,17 @@ done
 
 # The tests and the benchmark run the program as its users do, as a normal user with the
 # engine's sandbox on; as root (CI) they need one.
+# That user must also reach the tree and what is built in it, wherever it lies (under
+# /root, say): the folders above it are opened for passing through.
 for wanted in "$@"; do
-    if { [ "$wanted" = --test ] || [ "$wanted" = --bench ]; } && [ "$(id -u)" -eq 0 ] &&
-        ! id chenglan-test >/dev/null 2>&1; then
-        useradd --create-home --shell /usr/sbin/nologin chenglan-test
+    if { [ "$wanted" = --test ] || [ "$wanted" = --bench ]; } && [ "$(id -u)" -eq 0 ]; then
+        id chenglan-test >/dev/null 2>&1 || useradd --create-home --shell /usr/sbin/nologin chenglan-test
+        dir=$(cd "$(dirname "$0")/.." && pwd)
+        while [ "$dir" != / ]; do
+            chmod o+x "$dir"
+            dir=$(dirname "$dir")
+        done
+        break
     fi
 done
 

@@ -4,7 +4,8 @@ one line and exits with code 1, rather than hanging or aborting.
 
 Usage: display_check.py --chenglan PATH
 Cases: DISPLAY unset; DISPLAY naming a server that is not there; DISPLAY naming a
-socket that accepts the connection and then says nothing (a server still starting).
+socket that accepts the connection and then says nothing (a server still starting);
+WAYLAND_DISPLAY naming a compositor that is not there.
 """
 import argparse
 import os
@@ -26,11 +27,13 @@ def free_display():
     raise SystemExit("FAIL: no free display number among :200..:299")
 
 
-def start(chenglan, display):
+def start(chenglan, display, wayland=None):
     env = {k: v for k, v in test_user.environment(os.environ).items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     if display is not None:
         env["DISPLAY"] = display
+    if wayland is not None:
+        env["WAYLAND_DISPLAY"] = wayland
     with tempfile.TemporaryDirectory(prefix="chenglan-display-") as runtime:
         env["XDG_RUNTIME_DIR"] = runtime
         test_user.give(runtime)
@@ -41,8 +44,8 @@ def start(chenglan, display):
     return done.returncode, done.stderr.decode("utf-8", "replace")
 
 
-def check(name, chenglan, display, message, failures):
-    code, err = start(chenglan, display)
+def check(name, chenglan, display, message, failures, wayland=None):
+    code, err = start(chenglan, display, wayland)
     expected = f"chenglan: {message}\n"
     if code != 1 or err != expected:
         failures.append(f"{name}: exit code {code}, printed {err!r}; want 1 and {expected!r}")
@@ -73,6 +76,9 @@ def main():
     finally:
         silent.close()
         os.unlink(path)
+
+    check("no Wayland compositor", chenglan, None, "没有图形显示：WAYLAND_DISPLAY=wayland-none 上没有 Wayland 合成器应答",
+          failures, wayland="wayland-none")
 
     for failure in failures:
         print(f"FAIL: {failure}", file=sys.stderr)

@@ -8,6 +8,7 @@ environment(env)   env for a program run as that user: the sandbox left as the e
 """
 import os
 import pwd
+import subprocess
 
 NAME = "chenglan-test"
 
@@ -47,10 +48,14 @@ def environment(env):
 
 
 def missing():
-    """Why the tests cannot run as that user, or None: install-deps.sh --test makes it."""
-    if _root():
-        try:
-            pwd.getpwnam(NAME)
-        except KeyError:
-            return f"no user {NAME}: scripts/install-deps.sh --test makes it"
+    """Why the tests cannot run as that user, or None: install-deps.sh --test makes it,
+    and scripts/test.sh lets it reach the tree."""
+    if not _root():
+        return None
+    try:
+        pwd.getpwnam(NAME)
+    except KeyError:
+        return f"no user {NAME}: scripts/install-deps.sh --test makes it"
+    if subprocess.run(command(["test", "-r", __file__]), capture_output=True).returncode != 0:
+        return f"{NAME} cannot reach {os.path.dirname(__file__)}: scripts/test.sh opens the folders above the tree"
     return None
