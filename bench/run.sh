@@ -3,7 +3,9 @@
 # start-up and paint beside a plain Chromium and a bare Qt WebEngine window,
 # keystroke and button cost, keystroke to request and to the page on the screen,
 # memory, a live search over TLS beside one where no host speaks TLS and what the
-# fallback to plain HTTP costs, and pages that misbehave (a hung page, a window storm).
+# fallback to plain HTTP costs, and pages that misbehave (a hung page, a window storm);
+# then start-up and paint in a Wayland session, beside Chromium on Wayland. Every
+# browser runs as a normal user with its sandbox on.
 # Figures only, no verdict on the exit code. Takes a few minutes.
 #   bench/run.sh [--runs N]      N runs of each start-up figure (default 5, at least 5)
 set -euo pipefail
@@ -36,6 +38,11 @@ timeout --foreground $((300 + 180 * runs)) python3 bench/browser_bench.py --chen
     --bare build-bench/bench/chenglan_bench_bare --runs "$runs" \
     --events-json "$out/events.json" --json "build-bench/bench-figures.json" \
     --engine-version "$(pkg-config --modversion Qt6WebEngineCore)"
+
+echo
+echo "== in a Wayland session: headless sway with XWayland, 澄览 on the platform it chooses, Chromium on Wayland"
+timeout --foreground $((120 + 60 * runs)) python3 bench/wayland_bench.py --chenglan build-bench/chenglan \
+    --runs "$runs" --json build-bench/bench-wayland.json --engine-version "$(pkg-config --modversion Qt6WebEngineCore)"
 
 echo
 echo "== pages that misbehave, offscreen through the recording proxy: a search leaving a hung page, and a window storm"

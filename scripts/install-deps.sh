@@ -16,7 +16,8 @@ for wanted in "$@"; do
     case "$wanted" in
     --test) packages+=(python3 xvfb xdotool x11-utils wmctrl openbox xfwm4 dbus-daemon dpkg-dev file lintian appstream
         desktop-file-utils openssl libnss3-tools bubblewrap apparmor sway wtype grim xwayland) ;;
-    --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium openssl libnss3-tools) ;;
+    --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium openssl libnss3-tools sway wtype grim
+        xwayland) ;;
     --package) packages+=(dpkg-dev file) ;;
     --other-release) packages+=(debootstrap rsync util-linux) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;
