@@ -8,8 +8,8 @@ Usage: package_check.py --build DIR
 
 Checks: lintian reports no error, and no warning but those accepted below; appstreamcli
 and desktop-file-validate pass the metainfo and the .desktop entry; the metainfo's
-release is the package's version; the package depends on Qt WebEngine, the CJK font
-and Qt's translations; its AppArmor profile parses where AppArmor knows its rule (ABI
+release is the package's version; the package depends on Qt WebEngine, the CJK font,
+Qt's translations and its Wayland platform; its AppArmor profile parses where AppArmor knows its rule (ABI
 4.0), and its maintainer scripts, run on a root of their own (DPKG_ROOT), put it in
 place only there and take it away on purge; the program started from the extracted
 package as the tests' normal user (offscreen, its traffic routed to a local recording
@@ -46,7 +46,7 @@ START_WAIT = 60  # seconds; a module that fails to load leaves the program at it
 ACCEPTED_WARNINGS = {}
 
 # What the program needs at run time: the engine, and what it loads without linking.
-REQUIRED_DEPENDENCIES = ["libqt6webenginewidgets6", "fonts-noto-cjk", "qt6-translations-l10n"]
+REQUIRED_DEPENDENCIES = ["libqt6webenginewidgets6", "fonts-noto-cjk", "qt6-translations-l10n", "qt6-wayland"]
 
 
 def run(command, **kwargs):
