@@ -3,7 +3,8 @@
 # machine's Debian release, then tests it again in a root of the other one (Debian 13
 # and 12, Qt 6.8 and 6.4; see scripts/other-release.sh):
 #  1. with AddressSanitizer and UndefinedBehaviorSanitizer, running the tests that do
-#     not need the web engine (its own processes are not built for them);
+#     not need the web engine (its own processes are not built for them) nor a
+#     compositor of their own;
 #  2. plainly, running the whole suite; its package test also builds the Debian package,
 #     in a Release tree of its own (build/package-release);
 #  3. with the second host table of the tests, running the whole suite again, so that
@@ -33,7 +34,7 @@ debug=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCHENGLAN_WERROR=ON
 if [ -n "$sanitizers" ]; then
     cmake -S . -B build-asan "${debug[@]}" -DCHENGLAN_SANITIZE=ON >/dev/null
     cmake --build build-asan -j"$jobs"
-    (cd build-asan && ctest --output-on-failure -LE web)
+    (cd build-asan && ctest --output-on-failure -LE 'web|session')
 fi
 
 # The tests run as root in CI, where the web engine needs its sandbox off; the test
