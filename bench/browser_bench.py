@@ -339,6 +339,41 @@ def free_port():
         return s.getsockname()[1]
 
 
+def devtools_page(port):
+    """Chromium's page, driven through its DevTools protocol on the port."""
+    def page_socket():
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json", timeout=5) as answer:
+            targets = json.load(answer)
+        return next((t["webSocketDebuggerUrl"] for t in targets if t.get("type") == "page"), None)
+
+    return websocket.create_connection(wait_until("Chromium's DevTools", page_socket), timeout=WAIT)
+
+
+def chromium_navigates(devtools, log, address, since, ident, shown):
+    """Page.navigate to the address: (sent, its request's arrival and index, painted);
+    shown(target as requested) waits for the page on the screen."""
+    sent = time.monotonic()
+    devtools.send(json.dumps({"id": ident, "method": "Page.navigate", "params": {"url": address}}))
+    arrived, index, request = log.wait_for_any(either_scheme(address), since)
+    painted_at = shown(request.split(" ", 1)[1])
+    devtools.recv()  # the navigation's answer, long since sent
+    return sent, arrived, index, painted_at
+
+
+def chromium_keys(devtools, log, shown):
+    """KEYS live searches through Page.navigate, each once the engine went quiet: the
+    timings as single_keys gives them, and the log index after the last."""
+    keyword, timings, since = "", [], log.mark()
+    for n in range(KEYS):
+        time.sleep(IDLE)
+        keyword += "xyzuv"[n % 5]
+        sent, arrived, index, shown_at = chromium_navigates(devtools, log, EXPECTED.live_search(keyword), since,
+                                                            n + 1, shown)
+        timings.append((arrived - sent, shown_at - arrived, shown_at - sent))
+        since = index + 1
+    return timings, since
+
+
 def run_chromium(session, args, web, env, run):
     log = web.log
     env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags)
@@ -371,31 +406,11 @@ def run_chromium(session, args, web, env, run):
 
         # The same searches through DevTools' Page.navigate: to the request, and to the
         # page on the screen.
-        def page_socket():
-            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json", timeout=5) as answer:
-                targets = json.load(answer)
-            return next((t["webSocketDebuggerUrl"] for t in targets if t.get("type") == "page"), None)
-
-        devtools = websocket.create_connection(wait_until("Chromium's DevTools", page_socket), timeout=WAIT)
+        devtools = devtools_page(port)
+        shown = lambda target: painted(session, target, "Chromium's navigation")
         try:
-            keyword, timings, since = "", [], log.mark()
-            for n in range(KEYS):
-                time.sleep(IDLE)
-                keyword += "xyzuv"[n % 5]
-                address = EXPECTED.live_search(keyword)
-                sent = time.monotonic()
-                devtools.send(json.dumps({"id": n + 1, "method": "Page.navigate", "params": {"url": address}}))
-                arrived, index, request = log.wait_for_any(either_scheme(address), since)
-                shown = painted(session, request.split(" ", 1)[1], "Chromium's navigation")
-                devtools.recv()  # the navigation's answer, long since sent
-                timings.append((arrived - sent, shown - arrived, shown - sent))
-                since = index + 1
-            # The heavy page.
-            devtools.send(json.dumps({"id": KEYS + 1, "method": "Page.navigate",
-                                      "params": {"url": EXPECTED.live_search(HEAVY)}}))
-            _, _, request = log.wait_for_any(either_scheme(EXPECTED.live_search(HEAVY)), since)
-            painted(session, request.split(" ", 1)[1], "Chromium's heavy page")
-            devtools.recv()
+            timings, since = chromium_keys(devtools, log, shown)
+            chromium_navigates(devtools, log, EXPECTED.live_search(HEAVY), since, KEYS + 1, shown)
             time.sleep(SETTLE)
             figures["mem_heavy"] = process_tree_memory(browser.pid, profile)
         finally:

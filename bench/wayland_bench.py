@@ -24,7 +24,6 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -147,25 +146,10 @@ def run_chromium(session, windows, args, web, env, run):
         figures = {"mapped_ms": (mapped - t0) * 1000, "request_ms": (requested - t0) * 1000,
                    "painted_ms": (shown - t0) * 1000}
 
-        def page_socket():
-            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json", timeout=5) as answer:
-                targets = json.load(answer)
-            return next((t["webSocketDebuggerUrl"] for t in targets if t.get("type") == "page"), None)
-
-        devtools = bench.websocket.create_connection(wait_until("Chromium's DevTools", page_socket), timeout=WAIT)
+        devtools = bench.devtools_page(port)
         try:
-            keyword, timings, since = "", [], log.mark()
-            for n in range(KEYS):
-                time.sleep(IDLE)
-                keyword += "xyzuv"[n % 5]
-                address = EXPECTED.live_search(keyword)
-                sent = time.monotonic()
-                devtools.send(json.dumps({"id": n + 1, "method": "Page.navigate", "params": {"url": address}}))
-                arrived, index, request = log.wait_for_any(either_scheme(address), since)
-                shown = painted(session, at, request.split(" ", 1)[1], "Chromium's navigation")
-                devtools.recv()
-                timings.append((arrived - sent, shown - arrived, shown - sent))
-                since = index + 1
+            timings, _ = bench.chromium_keys(devtools, log,
+                                             lambda target: painted(session, at, target, "Chromium's navigation"))
         finally:
             devtools.close()
         figures["keys"] = [[t * 1000 for t in timing] for timing in timings]

@@ -83,15 +83,7 @@ def main():
     if missing:
         print(f"FAIL: missing {', '.join(missing)}", file=sys.stderr)
         return 2
-    try:
-        checked = run(os.path.abspath(args.probe))
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    print("the main window under headless mutter: all passed")
-    for line in checked:
-        print(f"  ok  {line}")
-    return 0
+    return x_session.report("the main window under headless mutter", lambda: run(os.path.abspath(args.probe)))
 
 
 if __name__ == "__main__":

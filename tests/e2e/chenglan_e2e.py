@@ -15,7 +15,6 @@ import argparse
 import functools
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -466,17 +465,9 @@ def main():
     if missing:
         print(f"FAIL: missing tools: {', '.join(missing)}", file=sys.stderr)
         return 2
-    # A runner's timeout sends SIGTERM: unwind, so every started process is stopped.
-    signal.signal(signal.SIGTERM, lambda *unused: sys.exit("FAIL: terminated"))
-    try:
-        checked = run(chenglan, args.wm, os.path.abspath(args.map_watch), os.path.abspath(args.paint_wait))
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    print(f"chenglan end-to-end ({'no window manager' if args.wm == 'none' else args.wm}): all passed")
-    for line in checked:
-        print(f"  ok  {line}")
-    return 0
+    return x_session.report(f"chenglan end-to-end ({'no window manager' if args.wm == 'none' else args.wm})",
+                            lambda: run(chenglan, args.wm, os.path.abspath(args.map_watch),
+                                        os.path.abspath(args.paint_wait)))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -16,6 +17,22 @@ WAIT = 60.0
 
 class Failure(Exception):
     pass
+
+
+def report(title, checks):
+    """Runs checks(), which returns the checks made or raises Failure, and says how it
+    went; returns the exit code. A runner's timeout (SIGTERM) unwinds through it, so
+    every process started is stopped."""
+    signal.signal(signal.SIGTERM, lambda *unused: sys.exit("FAIL: terminated"))
+    try:
+        checked = checks()
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    print(f"{title}: all passed")
+    for line in checked:
+        print(f"  ok  {line}")
+    return 0
 
 
 def wait_until(what, probe, timeout=WAIT, poll=0.05, guards=()):

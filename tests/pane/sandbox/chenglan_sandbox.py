@@ -20,7 +20,6 @@ import functools
 import json
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import sys
@@ -267,21 +266,15 @@ def main():
     if missing or test_user.missing():
         print(f"FAIL: missing {missing or test_user.missing()}", file=sys.stderr)
         return 2
-    signal.signal(signal.SIGTERM, lambda *unused: sys.exit("FAIL: terminated"))
     cases = {"user": lambda run: as_user(run, os.path.abspath(args.chenglan)),
              "no-userns": lambda run: without_user_namespaces(run, os.path.abspath(args.chenglan)),
              "root": lambda run: as_root(run, os.path.abspath(args.chenglan)),
              "agreement": lambda run: agreement(run, os.path.abspath(args.probe))}
-    try:
+    def checks():
         with Run(args.hosts, os.path.abspath(args.map_watch), os.path.abspath(args.paint_wait)) as run:
-            checked = cases[args.case](run)
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    print(f"chenglan and the sandbox ({args.case}): all passed")
-    for line in checked:
-        print(f"  ok  {line}")
-    return 0
+            return cases[args.case](run)
+
+    return x_session.report(f"chenglan and the sandbox ({args.case})", checks)
 
 
 if __name__ == "__main__":
