@@ -5,11 +5,14 @@
 #include "support/recording_log.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <cerrno>
 #include <csignal>
 
 using namespace chenglan;
@@ -36,6 +39,38 @@ class TestWebPane : public QObject {
         QVERIFY(w.loadAndWait(QStringLiteral("http://v.baidu.com/v?word=same")));
         QVERIFY(w.loadAndWait(QStringLiteral("http://v.baidu.com/v?word=same")));
         QCOMPARE(countOf(QStringLiteral("GET https://v.baidu.com/v?word=same")), 2);
+    }
+
+    void withoutTheSandboxThePaneSaysWhyAndLoadsNothing()
+    {
+        const int before = requests().size();
+        PaneWindow w("http://v.baidu.com", RendererSandbox{RendererSandbox::State::Unavailable,
+                                                           RendererSandbox::Block::AppArmor, EPERM});
+        QVERIFY(w.activate());
+        auto* notice = w.control("超文本浏览框1")->findChild<QLabel*>(QStringLiteral("sandboxNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->geometry(), w.control("超文本浏览框1")->rect());
+        QVERIFY(notice->text().contains(QStringLiteral("apparmor_parser")));
+        // A search, a button: nothing loads, no engine starts, the window goes on.
+        QTest::keyClicks(w.keywordBox(), QStringLiteral("ab"));
+        QTest::mouseClick(w.control("谷歌"), Qt::LeftButton);
+        letTimePass(500);
+        QCOMPARE(requests().size(), before);
+        QVERIFY(!w.pane->engineWidget());
+        QCOMPARE(w.keyword.text(), textFromUtf8("ab"));
+    }
+
+    void aSandboxTurnedOffIsSaidAlongThePanesFootOverThePage()
+    {
+        PaneWindow w("http://v.baidu.com", RendererSandbox{RendererSandbox::State::TurnedOff});
+        QVERIFY(waitUntil([] { return countOf(QStringLiteral("GET https://v.baidu.com/")) >= 1; }));
+        QWidget* pane = w.control("超文本浏览框1");
+        auto* line = pane->findChild<QLabel*>(QStringLiteral("sandboxOffLine"));
+        QVERIFY(line && line->isVisible());
+        QCOMPARE(line->geometry(), QRect(0, pane->height() - line->height(), pane->width(), line->height()));
+        // Over the page, which keeps the whole pane: the window's layout is as ever.
+        QCOMPARE(w.view()->geometry(), pane->rect());
+        QVERIFY(pane->children().indexOf(line) > pane->children().indexOf(w.view())); // drawn above it
     }
 
     void pagesAreAskedForInChinese()

@@ -16,11 +16,11 @@
 
 namespace chenglan {
 
-PaneWindow::PaneWindow(const Text& startAddress)
+PaneWindow::PaneWindow(const Text& startAddress, std::optional<RendererSandbox> sandbox)
 {
     isolateSites(); // as the program does before the engine starts
     form = loadMainWindow(keyword, [&](QWidget* parent) {
-        auto made = std::make_unique<WebPane>(parent, startAddress, checkRendererSandbox());
+        auto made = std::make_unique<WebPane>(parent, startAddress, sandbox.value_or(checkRendererSandbox()));
         pane = made.get();
         return std::unique_ptr<HtmlViewer>(std::move(made));
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pane/sandbox/renderer_sandbox.h"
 #include "platform/toolkit/form.h"
 #include "search/current_keyword.h"
 #include "support/event_loop_waits.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class QLineEdit;
@@ -25,7 +27,8 @@ class WebPane;
 // engine comes from the module as the program loads it. The exit question is asked
 // for real and answered No, unless a test queues MessageYes in exitQuestion.
 struct PaneWindow {
-    explicit PaneWindow(const Text& startAddress = {});
+    // The sandbox as the program finds it at start, unless a test says.
+    explicit PaneWindow(const Text& startAddress = {}, std::optional<RendererSandbox> sandbox = std::nullopt);
 
     QWidget* window() const;
     QWidget* control(std::string_view name) const;
