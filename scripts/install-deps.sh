@@ -15,7 +15,8 @@ packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-decl
 for wanted in "$@"; do
     case "$wanted" in
     --test) packages+=(python3 xvfb xdotool x11-utils wmctrl openbox xfwm4 dbus-daemon dpkg-dev file lintian appstream
-        desktop-file-utils openssl libnss3-tools bubblewrap apparmor sway wtype grim xwayland mutter) ;;
+        desktop-file-utils openssl libnss3-tools bubblewrap apparmor sway wtype grim xwayland mutter dbus-bin fcitx5 fcitx5-pinyin
+        fcitx5-frontend-qt6) ;;
     --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium openssl libnss3-tools sway wtype grim
         xwayland) ;;
     --package) packages+=(dpkg-dev file) ;;

@@ -7,20 +7,24 @@ cursor, pixels from grim; every address checked at a recording proxy, over TLS.
 Once at 100 %: the platform chosen (a Wayland window of its own on Qt 6.5 and later,
 XWayland on Qt 6.4), the window filling the output, the start page, live search typed, a
 button, the compositor's close with No, a page's full screen and back, a download saved,
-the find window, a window a page opens, and Yes. Then at 150 %, started again: the window
-filling the output, its text drawn at that scale and not stretched (on a Wayland window
-of its own), typing and a button, Esc with No, and the compositor's close with Yes.
+the find window, a window a page opens, Chinese typed through fcitx5's pinyin (its
+preedit sending nothing, its commit one search), and Yes. Then at 150 %, started again:
+the window filling the output, its text drawn at that scale and not stretched (on a
+Wayland window of its own), typing and a button, Esc with No, and the compositor's close
+with Yes.
 
 Usage: chenglan_wayland_e2e.py --chenglan PATH --qt-version 6.8.2 [--hosts HOST_TABLE]
-Needs sway, wtype, grim and XWayland. Exits 0 when every check passed.
+Needs sway, wtype, grim, XWayland, dbus-daemon and fcitx5 with its pinyin (and, on Qt 6.4,
+its Qt 6 module). Exits 0 when every check passed.
 """
 import argparse
 import functools
 import os
 import shutil
-import signal
 import subprocess
 import sys
+import time
+import urllib.parse
 
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SCRIPT_DIR, "..", "support"))
@@ -33,6 +37,7 @@ import sharpness  # noqa: E402
 import test_ca  # noqa: E402
 import test_user  # noqa: E402
 import x_session  # noqa: E402
+from input_method import Fcitx5  # noqa: E402
 from wayland_session import Sway  # noqa: E402
 from x_session import WAIT, Failure  # noqa: E402
 
@@ -204,6 +209,61 @@ def button_picture(session, window):
     return sharpness.grey(session.grab(x, y, window.unit - 8, 24 - 8)[2])
 
 
+def input_method_way(qt_version, native):
+    """How fcitx5 reaches the program with this Qt, as a user's desktop has it, or None
+    and why not."""
+    qt = tuple(int(v) for v in qt_version.split(".")[:2])
+    if native and qt >= (6, 7):
+        return "text-input-v3", None
+    if native:
+        return None, f"Qt {qt_version} on a Wayland window of its own speaks no text-input-v3 (Qt 6.7)"
+    return "fcitx", None
+
+
+def typed_chinese(run, window, im, way, previous):
+    """nihao typed into the keyword box through fcitx5's pinyin, Space: the preedit
+    sends nothing, the commit one live search for 你好, and the box holds 你好 (a
+    button sends it)."""
+    session, log = run.session, run.log
+    began = time.monotonic()
+    log.seen = len(log.lines())  # what the page's window asked for is the earlier step's
+    im.start()
+    try:
+        # Emptied with fcitx5 running, as a user would: Qt 6.8 commits its field's enable
+        # to the compositor only with a change of the field's state, not on the enter
+        # that comes when an input method appears.
+        session.click(*window.keyword_box())
+        session.key("a", modifier="ctrl")
+        session.key("BackSpace")
+        cleared = e2e.live_search("")
+        log.expect(cleared, tolerated=[previous])
+        try:
+            wait_until("fcitx5 to take the keyword box's keys", im.takes_keys, guards=e2e.GUARDS + [im.running])
+        except Failure:
+            raise Failure(f"fcitx5 never took the keyword box's keys; its text fields: {im.input_contexts()}")
+        # Right of the caret of the empty box: only the preedit draws there.
+        strip = lambda: session.grab(*window.at(window.unit + 10, 6), 50, 12)[2]
+        empty = strip()
+        drawn = lambda: any(max(abs(a - b) for a, b in zip(now, was)) > 64
+                            for row, before in zip(strip(), empty) for now, was in zip(row, before))
+        session.type("nihao")
+        wait_until("the preedit of nihao in the keyword box", drawn)
+        log.expect_nothing_but([cleared])
+        session.key("space")
+        committed = e2e.live_search(urllib.parse.quote("你好"))
+        fresh = log.expect(committed, tolerated=[cleared])
+        if fresh.count(committed) != 1:
+            raise Failure(f"the commit of 你好 sent {fresh.count(committed)} requests: {fresh}")
+        # The box's text as a button reads it; a second 你好 would be a second commit.
+        session.click(*window.button("微软"))
+        sent = e2e.get(e2e.EXPECTED.search("微软", urllib.parse.quote("你好")))
+        log.expect(sent, tolerated=[cleared])
+    finally:
+        im.stop()
+    return (f"fcitx5 pinyin ({way}): nihao as a preedit sent nothing; Space committed 你好, one request "
+            f"{committed}; 微软 then searched 你好 ({time.monotonic() - began:.1f} s)")
+
+
 def run_test(chenglan, qt_version, hosts):
     native = tuple(int(v) for v in qt_version.split(".")[:2]) >= (6, 5)
     checked = []
@@ -224,6 +284,12 @@ def run_test(chenglan, qt_version, hosts):
         env = session.env(HOME=home, QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
                                                                 "--proxy-bypass-list=<-loopback> --disable-gpu")
         start_page = e2e.get(e2e.EXPECTED.start_page())
+        way, why_not = input_method_way(qt_version, native)
+        im = None
+        if way:
+            # Before the program: through XWayland it finds fcitx5 on a bus it is told of at start.
+            im = Fcitx5(session, home)
+            env = im.program_env(env, native)
 
         # At 100 %.
         run = Run(session, chenglan, env, log, native)
@@ -246,6 +312,11 @@ def run_test(chenglan, qt_version, hosts):
 
         duties, previous = browser_duties(run, window, previous)
         checked += duties
+
+        if im:
+            checked.append(typed_chinese(run, window, im, way, previous))
+        else:
+            print(f"skipped: typing Chinese through fcitx5: {why_not}", flush=True)
 
         if run.close_request("Return") != 0:
             raise Failure(f"exit code {run.program.returncode} after Yes")
@@ -301,23 +372,15 @@ def main():
     parser.add_argument("--hosts", default=endpoints.DEFAULT_HOSTS)
     args = parser.parse_args()
     e2e.EXPECTED = endpoints.Expected(endpoints.hosts(args.hosts))
-    missing = [tool for tool in ("sway", "wtype", "grim", "Xwayland", "setpriv") if not shutil.which(tool)]
+    missing = [tool for tool in ("sway", "wtype", "grim", "Xwayland", "setpriv", "dbus-daemon", "dbus-send", "fcitx5")
+               if not shutil.which(tool)]
     if test_user.missing():
         missing.append(test_user.missing())
     if missing:
         print(f"FAIL: missing {', '.join(missing)}", file=sys.stderr)
         return 2
-    signal.signal(signal.SIGTERM, lambda *unused: sys.exit("FAIL: terminated"))
-    try:
-        checked = run_test(os.path.abspath(args.chenglan), args.qt_version, args.hosts)
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    print(f"chenglan end-to-end in a Wayland session (sway with XWayland, Qt {args.qt_version}): all passed")
-    for line in checked:
-        print(f"  ok  {line}")
-    return 0
-
+    return x_session.report(f"chenglan end-to-end in a Wayland session (sway with XWayland, Qt {args.qt_version})",
+                            lambda: run_test(os.path.abspath(args.chenglan), args.qt_version, args.hosts))
 
 if __name__ == "__main__":
     sys.exit(main())
