@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QUrl>
 #include <optional>
+#include <vector>
 
 class QWebEnginePage;
 
@@ -28,6 +29,14 @@ struct HistoryMark {
 
 // The navigation the program started last in a page, and whether it is still open:
 // neither committed nor ended.
+//
+// The last of a burst of the program's navigations is the one the page ends at. Typed
+// within a millisecond of each other (live search makes two navigations a key), the
+// engine now and then commits the navigation before the last and drops the last, its
+// request sent or not, on Qt 6.4 and 6.8 alike: the page would show the previous
+// keyword's result. So a page that stops loading at an earlier address of the same
+// burst, committed after the last navigation began, is taken to the last one again,
+// once.
 class ProgramNavigation {
   public:
     explicit ProgramNavigation(QWebEnginePage& page);
@@ -50,10 +59,14 @@ class ProgramNavigation {
     bool leftBehind(const QUrl& address) const;
 
   private:
+    void loadEnded();
+
     QWebEnginePage& page_;
     QUrl target_;
     std::optional<HistoryMark> mark_;
     mutable bool sawLoading_ = false;
+    std::vector<QUrl> burst_; // the targets before this one, since the page last stopped loading
+    bool retried_ = false;    // this target, once already
 };
 
 } // namespace chenglan
