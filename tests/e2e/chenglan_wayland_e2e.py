@@ -138,6 +138,22 @@ class Run:
         return None
 
 
+def bursts_end_at_the_last(run, window, previous, keyword, rounds=5):
+    """A search on another site, then a keyword typed in one burst, as wtype and input
+    methods hand keys over: the pane ends at the last keyword's page each time. (The
+    engine now and then commits the one before the last after the last began, and drops
+    the last.)"""
+    for n in range(rounds):
+        run.session.click(*window.button("谷歌"))
+        searched = e2e.get(e2e.EXPECTED.search("谷歌", keyword))
+        run.log.expect(searched, tolerated=[previous])
+        keyword = f"burst{n}" + "qwertyuiop"[n:] + "asdf"[:n]
+        previous = run.type_keyword(window, keyword, searched)
+        run.shows(window, previous, f"the page for {keyword}, typed in a burst")
+    return (f"{rounds} times a search on another site, then a keyword typed in a burst: the pane ended at "
+            "the last keyword's page"), previous
+
+
 def browser_duties(run, window, previous):
     """A page's full screen and back, and a download saved through the save dialog."""
     checked = []
@@ -309,6 +325,9 @@ def run_test(chenglan, qt_version, hosts):
 
         run.close_request("n")
         checked.append("the compositor's close: the question floats over the window; No keeps it")
+
+        said, previous = bursts_end_at_the_last(run, window, previous, "ab")
+        checked.append(said)
 
         duties, previous = browser_duties(run, window, previous)
         checked += duties

@@ -73,30 +73,6 @@ class TestWebPane : public QObject {
         QVERIFY(pane->children().indexOf(line) > pane->children().indexOf(w.view())); // drawn above it
     }
 
-    void aBurstOfSearchesEndsAtTheLast()
-    {
-        // Keys typed within a millisecond of each other after a search on another site,
-        // as an input method or a tool that types hands them over: the page ends at the
-        // last keyword's result, whatever the engine commits meanwhile.
-        PaneWindow w;
-        for (int round = 0; round < 30; ++round) {
-            QVERIFY(w.loadAndWait(QStringLiteral("http://www.google.com.hk/search?q=%1").arg(round)));
-            QString keyword;
-            for (const QChar key : QStringLiteral("burstofkeys")) {
-                keyword += key;
-                const QString search =
-                    QStringLiteral("http://v.baidu.com/v?word=r%1%2").arg(round).arg(keyword);
-                w.load(search); // the big search box's mirror, then the live search
-                w.load(search);
-                QTest::qWait(round % 5); // a reply may come between two keys, or none
-            }
-            const QUrl last(QStringLiteral("https://v.baidu.com/v?word=r%1%2").arg(round).arg(keyword));
-            QVERIFY2(waitUntil([&] { return !w.page()->isLoading() && w.page()->url() == last; }),
-                     qPrintable(
-                         QStringLiteral("round %1 ended at %2").arg(round).arg(w.page()->url().toString())));
-        }
-    }
-
     void pagesAreAskedForInChinese()
     {
         PaneWindow w("http://language.test/");
