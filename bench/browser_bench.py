@@ -460,7 +460,7 @@ def main():
         os.chmod(session.tmp, 0o755)
         env = dict(test_user.environment(os.environ), DISPLAY=session.display, XDG_RUNTIME_DIR=runtime,
                    LC_ALL="C.UTF-8", HOME=home)
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"):
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
             env.pop(name, None)
 
         # The bare window twice: at Qt's defaults, and with Qt Quick's software renderer,

@@ -185,7 +185,6 @@ def main():
         test_user.give(home)
         web = bench.Web(session, "tls", authority)
         env = session.env(HOME=home, LC_ALL="C.UTF-8")
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         print("warm-up run of each (not counted)", flush=True)
         run_chenglan(session, windows, args, web, env, 99)
         run_chromium(session, windows, args, web, env, 99)

@@ -4,7 +4,8 @@ scripts/install-deps.sh --test makes; run as anyone else, that user.
 
 command(argv)      argv run as that user, with the environment given to it unchanged
 give(*paths)       those files and folders, and all below them, made that user's
-environment(env)   env for a program run as that user: the sandbox left as the engine has it
+environment(env)   env for a program run as that user: the sandbox left as the engine has it,
+                   and no session bus unless the test gives one
 """
 import os
 import pwd
@@ -44,6 +45,9 @@ def give(*paths):
 def environment(env):
     env = dict(env)
     env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
+    # No session bus unless a test gives one: left unset where there is an X display,
+    # libdbus starts a bus of its own for the program, which outlives the test.
+    env.setdefault("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/no-session-bus")
     return env
 
 
