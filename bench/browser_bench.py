@@ -308,7 +308,7 @@ def run_bare(session, args, web, env, run, label, extra_env):
     t0 = time.monotonic()
     program = session.start(f"{label}{run}",
                             test_user.command([args.bare, START_ADDRESS, prefix, str(WIDTH), str(HEIGHT)]),
-                            env=dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags, **extra_env))
+                            env={**env, "QTWEBENGINE_CHROMIUM_FLAGS": web.flags, **extra_env})
     try:
         mapped, window = waiter.mapped()
         requested, since = log.wait_for(f"GET {START_ADDRESS}", since)

@@ -230,19 +230,21 @@ def main():
     print(f"Wayland (headless sway 1920x1080 at 100 %): Qt WebEngine {args.engine_version} "
           f"({'its own Wayland window' if native else 'through XWayland'}) beside {peer} (--ozone-platform=wayland)")
     print(f"Medians of {args.runs} runs (min-max); live-search figures pool {KEYS} keys a run, ratios run by run")
+    # The same targets as under X11: a live search may take 1.2 x Chromium's time on Qt 6.4.
+    live_target = 1.0 if native else 1.2
     rows = [("澄览: start -> window mapped", f["chenglan_mapped_ms"], " ms", ""),
             ("Chromium: start -> window mapped", f["chromium_mapped_ms"], " ms", ""),
             ("澄览: start -> start page painted", f["chenglan_painted_ms"], " ms", ""),
             ("Chromium: start -> start page painted", f["chromium_painted_ms"], " ms", ""),
-            ("ratio 澄览/Chromium: start page painted", f["ratio_painted"], "", "<= 1.0"),
+            ("ratio 澄览/Chromium: start page painted", f["ratio_painted"], "", 1.0),
             ("澄览: live search, request -> painted", f["chenglan_key_request_painted_ms"], " ms", ""),
             ("Chromium: Page.navigate's request -> painted", f["chromium_navigate_request_painted_ms"], " ms", ""),
-            ("ratio 澄览/Chromium: request -> painted", f["ratio_request_painted"], "", "<= 1.0")]
+            ("ratio 澄览/Chromium: request -> painted", f["ratio_request_painted"], "", live_target)]
     for name, s, unit, target in rows:
         fmt = "{:.0f}" if unit else "{:.2f}"
         cells = [fmt.format(s[k]) for k in ("median", "min", "max")]
-        met = "" if not target else (": met" if s["median"] <= 1.0 else ": MISSED")
-        print(f"{name:48s} {cells[0]:>6}{unit} ({cells[1]}-{cells[2]}) {target}{met}")
+        verdict = "" if not target else f"<= {target:.1f}: " + ("met" if s["median"] <= target else "MISSED")
+        print(f"{name:48s} {cells[0]:>6}{unit} ({cells[1]}-{cells[2]}) {verdict}")
     return 0
 
 
