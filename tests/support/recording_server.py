@@ -74,8 +74,9 @@ CROSS_SITE_FRAME = b"<iframe src='https://frame.test/framed' width=300 height=20
 
 # A page as heavy as a portal's: text, and frames from eight other sites (advertising,
 # embedded players) across its top, clear of the pixel that tells the page is painted.
+# Eight registrable names: hosts under one name would be one site, in one renderer.
 HEAVY = (b"<div style='display:flex;flex-wrap:wrap'>"
-         + b"".join(b"<iframe src='https://site%d.frames.test/frame' width=220 height=160></iframe>" % n
+         + b"".join(b"<iframe src='https://frames%d.test/frame' width=220 height=160></iframe>" % n
                     for n in range(8))
          + b"</div><div style='max-height:360px;overflow:hidden'>"
          + b"<p>" + "澄览 heavy page text 文字 ".encode() * 40 + b"</p>" * 60 + b"</div>")
