@@ -10,7 +10,7 @@
 #   install-deps.sh --other-release  what making a root of the other release needs
 set -euo pipefail
 
-packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev libgl-dev libxcb1-dev qt6-translations-l10n
+packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev libgl-dev libxcb1-dev libwayland-dev qt6-translations-l10n
     fonts-noto-cjk qt6-wayland)
 for wanted in "$@"; do
     case "$wanted" in

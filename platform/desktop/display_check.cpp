@@ -7,10 +7,8 @@
 #include <future>
 #include <iterator>
 #include <memory>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 namespace chenglan {
@@ -66,23 +64,45 @@ std::optional<XServer> askXServer(const std::string& display)
     return answered.get();
 }
 
-// Whether a Wayland compositor listens on the session's socket: a name under
-// XDG_RUNTIME_DIR, or a path of its own.
-bool waylandAnswers(const std::string& name)
+struct Compositor {
+    bool answers = false;
+    bool directRendering = false;
+};
+
+// Through these a client hands the compositor buffers a graphics card drew. A compositor
+// offering neither (one drawing in software, as wlroots' pixman renderer) leaves OpenGL
+// to a software rasterizer.
+constexpr const char* GraphicsBufferInterfaces[] = {"zwp_linux_dmabuf_v1", "wl_drm"};
+
+void noteGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_t)
 {
-    if (name.empty())
-        return false;
-    const std::string path = name.front() == '/' ? name : environment("XDG_RUNTIME_DIR") + "/" + name;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool answers = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        close(fd);
-    return answers;
+    for (const char* name : GraphicsBufferInterfaces)
+        if (std::strcmp(interface, name) == 0)
+            static_cast<Compositor*>(data)->directRendering = true;
+}
+void forgetGlobal(void*, wl_registry*, uint32_t) {}
+const wl_registry_listener GlobalsListener = {noteGlobal, forgetGlobal};
+
+// Asks the session's compositor (a name under XDG_RUNTIME_DIR, or a path of its own)
+// for its globals, as Qt's platform will, within the same time as an X server.
+std::optional<Compositor> askCompositor(const std::string& name)
+{
+    auto answer = std::make_shared<std::promise<Compositor>>();
+    std::future<Compositor> answered = answer->get_future();
+    std::thread([name, answer] {
+        Compositor compositor;
+        if (wl_display* display = wl_display_connect(name.c_str())) {
+            wl_registry* registry = wl_display_get_registry(display);
+            wl_registry_add_listener(registry, &GlobalsListener, &compositor);
+            compositor.answers = wl_display_roundtrip(display) >= 0;
+            wl_registry_destroy(registry);
+            wl_display_disconnect(display);
+        }
+        answer->set_value(compositor);
+    }).detach(); // left waiting on a silent compositor; the program ends without it
+    if (answered.wait_for(AnswerWithin) != std::future_status::ready)
+        return std::nullopt;
+    return answered.get();
 }
 
 DisplayCheck checkXServer()
@@ -109,9 +129,12 @@ DisplayCheck checkDisplay(const SessionPlatform& platform)
     if (platform.name == "wayland") {
         const std::string wayland = environment("WAYLAND_DISPLAY");
         DisplayCheck check;
-        check.available = waylandAnswers(wayland);
+        const std::optional<Compositor> compositor = wayland.empty() ? std::nullopt : askCompositor(wayland);
+        check.available = compositor && compositor->answers;
         if (!check.available)
             check.whyNot = "没有图形显示：WAYLAND_DISPLAY=" + wayland + " 上没有 Wayland 合成器应答";
+        else
+            check.directRendering = compositor->directRendering;
         return check;
     }
     if (platform.name.empty()) { // the user's QT_QPA_PLATFORM

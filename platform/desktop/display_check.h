@@ -12,8 +12,9 @@ namespace chenglan {
 struct DisplayCheck {
     bool available = false;
     std::string whyNot; // where not available, in one line
-    // Whether programs may draw through a graphics card themselves on this X server
-    // (it offers DRI3, DRI2 or NVIDIA's GLX); unknown where the display is not X.
+    // Whether programs may draw through a graphics card themselves on this display: the
+    // X server offers DRI3, DRI2 or NVIDIA's GLX, the Wayland compositor takes buffers
+    // from the card (dmabuf or wl_drm); unknown where the user named another platform.
     std::optional<bool> directRendering;
 };
 // Asks the display the platform chosen will use: the X server, the Wayland compositor,

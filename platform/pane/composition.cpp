@@ -62,11 +62,17 @@ std::optional<Composition>& decidedEarly()
 void decideCompositionBeforeToolkit(std::optional<bool> directRendering)
 {
     decidedEarly() = compositionBeforeToolkit(qgetenv("QT_QUICK_BACKEND"), directRendering);
-    // Without the graphics card the window needs no OpenGL, and Qt's X11 platform would
-    // load the software rasterizer (Mesa's, with LLVM) just to look: a tenth of a second
-    // before the window shows, and tens of MiB for the rest of the run.
-    if (decidedEarly() == Composition::Software && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+    // Without the graphics card the window needs no OpenGL, and Qt's X11 and Wayland
+    // platforms would load the software rasterizer (Mesa's, with LLVM) just to look: a
+    // tenth of a second or more before the window shows, and tens of MiB for the rest of
+    // the run. Each platform reads only its own variable. Wayland's knows no integration
+    // named "none", says so once in the log, and draws through shared memory.
+    if (decidedEarly() != Composition::Software)
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+        qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
 }
 
 Composition viewComposition()

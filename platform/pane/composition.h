@@ -12,7 +12,7 @@ enum class Composition { OpenGL, Software };
 
 // Decided once: before the toolkit starts where that can be known (then, for software,
 // nothing of OpenGL is loaded at all), else after it has started and before the pane
-// is made. `directRendering`: what the X server said of itself, if it is X.
+// is made. `directRendering`: what the display said of itself, where it was asked.
 void decideCompositionBeforeToolkit(std::optional<bool> directRendering);
 Composition viewComposition();
 

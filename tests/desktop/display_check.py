@@ -5,7 +5,7 @@ one line and exits with code 1, rather than hanging or aborting.
 Usage: display_check.py --chenglan PATH
 Cases: DISPLAY unset; DISPLAY naming a server that is not there; DISPLAY naming a
 socket that accepts the connection and then says nothing (a server still starting);
-WAYLAND_DISPLAY naming a compositor that is not there.
+WAYLAND_DISPLAY naming a compositor that is not there, or a socket that never answers.
 """
 import argparse
 import os
@@ -79,6 +79,16 @@ def main():
 
     check("no Wayland compositor", chenglan, None, "没有图形显示：WAYLAND_DISPLAY=wayland-none 上没有 Wayland 合成器应答",
           failures, wayland="wayland-none")
+
+    with tempfile.TemporaryDirectory(prefix="chenglan-silent-") as folder:
+        os.chmod(folder, 0o755)
+        path = os.path.join(folder, "wayland-silent")
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as silent:
+            silent.bind(path)
+            os.chmod(path, 0o777)
+            silent.listen(8)
+            check("a compositor that does not answer", chenglan, None,
+                  f"没有图形显示：WAYLAND_DISPLAY={path} 上没有 Wayland 合成器应答", failures, wayland=path)
 
     for failure in failures:
         print(f"FAIL: {failure}", file=sys.stderr)

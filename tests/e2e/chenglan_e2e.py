@@ -42,6 +42,13 @@ PANE_BACKGROUND = (WIDTH // 2, HEIGHT - 200)  # in the window: the page's backgr
 EXPECTED = endpoints.Expected(endpoints.hosts())  # --hosts may name the build's own table
 
 
+def opengl_drivers(pid):
+    """The OpenGL drivers the process has loaded: Mesa's, its rasterizers and LLVM."""
+    with open(f"/proc/{pid}/maps") as maps_file:
+        return sorted({line.split()[-1] for line in maps_file
+                       if any(name in line for name in ("GLX_mesa", "EGL_mesa", "_dri.so", "libLLVM", "libgallium"))})
+
+
 def get(address):
     """The request for an http:// address: over TLS, which the proxy speaks for these hosts."""
     return f"GET {recording_server.fetched(address)}"
@@ -298,11 +305,9 @@ def run(chenglan, wm, map_watch, paint_wait):
         # Xvfb offers no direct rendering: the program draws in software and loads no
         # OpenGL driver at all (Mesa's software rasterizer would cost its start-up time
         # and memory for nothing).
-        with open(f"/proc/{program.pid}/maps") as maps_file:
-            drivers = {line.split()[-1] for line in maps_file
-                       if any(name in line for name in ("GLX_mesa", "_dri.so", "libLLVM", "libgallium"))}
+        drivers = opengl_drivers(program.pid)
         if drivers:
-            raise Failure(f"OpenGL drivers loaded under Xvfb: {sorted(drivers)}")
+            raise Failure(f"OpenGL drivers loaded under Xvfb: {drivers}")
         checked.append("no OpenGL driver loaded under Xvfb")
 
         # c. Each keystroke in the keyword box (focused at start) searches at once.

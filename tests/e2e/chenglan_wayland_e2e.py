@@ -314,6 +314,12 @@ def run_test(chenglan, qt_version, hosts):
         checked.append(said)
         run.shows(window, start_page, "the start page")
         checked.append("the start page requested and shown")
+        # sway draws in software here (pixman) and takes no buffer from a graphics card:
+        # the program draws in software too, and loads no OpenGL driver for nothing.
+        drivers = e2e.opengl_drivers(run.program.pid)
+        if drivers:
+            raise Failure(f"OpenGL drivers loaded under a compositor drawing in software: {drivers}")
+        checked.append("no OpenGL driver loaded")
         before = button_picture(session, window)
 
         session.type("ab")
