@@ -24,10 +24,23 @@ std::string environment(const char* name)
 // would hold the program forever, and Qt's own attempt ends in an abort.
 constexpr auto AnswerWithin = std::chrono::seconds(3);
 
-struct XServer {
+// What a display said of itself, if it answered.
+struct Answer {
     bool answers = false;
     bool directRendering = false;
 };
+
+// Runs the question on a thread of its own, left waiting on a silent display: the
+// program ends without it.
+template <typename Question> std::optional<Answer> askWithin(Question question)
+{
+    auto answer = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> answered = answer->get_future();
+    std::thread([question, answer] { answer->set_value(question()); }).detach();
+    if (answered.wait_for(AnswerWithin) != std::future_status::ready)
+        return std::nullopt;
+    return answered.get();
+}
 
 // Extensions through which a program draws on the graphics card itself. An X server
 // without any (Xvfb, Xvnc, xrdp's) leaves OpenGL to a software rasterizer.
@@ -44,12 +57,10 @@ bool offers(xcb_connection_t* connection, const char* extension)
 
 // Asks the X server itself, as Qt's platform will: through libxcb, which also finds
 // abstract sockets and forwarded displays.
-std::optional<XServer> askXServer(const std::string& display)
+std::optional<Answer> askXServer(const std::string& display)
 {
-    auto answer = std::make_shared<std::promise<XServer>>();
-    std::future<XServer> answered = answer->get_future();
-    std::thread([display, answer] {
-        XServer server;
+    return askWithin([display] {
+        Answer server;
         xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
         server.answers = xcb_connection_has_error(connection) == 0;
         if (server.answers)
@@ -57,17 +68,9 @@ std::optional<XServer> askXServer(const std::string& display)
                 std::any_of(std::begin(DirectRenderingExtensions), std::end(DirectRenderingExtensions),
                             [&](const char* name) { return offers(connection, name); });
         xcb_disconnect(connection);
-        answer->set_value(server);
-    }).detach(); // left waiting on a silent server; the program ends without it
-    if (answered.wait_for(AnswerWithin) != std::future_status::ready)
-        return std::nullopt;
-    return answered.get();
+        return server;
+    });
 }
-
-struct Compositor {
-    bool answers = false;
-    bool directRendering = false;
-};
 
 // Through these a client hands the compositor buffers a graphics card drew. A compositor
 // offering neither (one drawing in software, as wlroots' pixman renderer) leaves OpenGL
@@ -78,19 +81,17 @@ void noteGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint3
 {
     for (const char* name : GraphicsBufferInterfaces)
         if (std::strcmp(interface, name) == 0)
-            static_cast<Compositor*>(data)->directRendering = true;
+            static_cast<Answer*>(data)->directRendering = true;
 }
 void forgetGlobal(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener GlobalsListener = {noteGlobal, forgetGlobal};
 
 // Asks the session's compositor (a name under XDG_RUNTIME_DIR, or a path of its own)
 // for its globals, as Qt's platform will, within the same time as an X server.
-std::optional<Compositor> askCompositor(const std::string& name)
+std::optional<Answer> askCompositor(const std::string& name)
 {
-    auto answer = std::make_shared<std::promise<Compositor>>();
-    std::future<Compositor> answered = answer->get_future();
-    std::thread([name, answer] {
-        Compositor compositor;
+    return askWithin([name] {
+        Answer compositor;
         if (wl_display* display = wl_display_connect(name.c_str())) {
             wl_registry* registry = wl_display_get_registry(display);
             wl_registry_add_listener(registry, &GlobalsListener, &compositor);
@@ -98,11 +99,8 @@ std::optional<Compositor> askCompositor(const std::string& name)
             wl_registry_destroy(registry);
             wl_display_disconnect(display);
         }
-        answer->set_value(compositor);
-    }).detach(); // left waiting on a silent compositor; the program ends without it
-    if (answered.wait_for(AnswerWithin) != std::future_status::ready)
-        return std::nullopt;
-    return answered.get();
+        return compositor;
+    });
 }
 
 DisplayCheck checkXServer()
@@ -113,7 +111,7 @@ DisplayCheck checkXServer()
         check.whyNot = "没有图形显示：未设置 DISPLAY（请在桌面会话中启动澄览）";
         return check;
     }
-    const std::optional<XServer> server = askXServer(display);
+    const std::optional<Answer> server = askXServer(display);
     if (!server || !server->answers) {
         check.whyNot = "没有图形显示：DISPLAY=" + display + " 上没有 X 服务器应答";
         return check;
@@ -129,7 +127,7 @@ DisplayCheck checkDisplay(const SessionPlatform& platform)
     if (platform.name == "wayland") {
         const std::string wayland = environment("WAYLAND_DISPLAY");
         DisplayCheck check;
-        const std::optional<Compositor> compositor = wayland.empty() ? std::nullopt : askCompositor(wayland);
+        const std::optional<Answer> compositor = wayland.empty() ? std::nullopt : askCompositor(wayland);
         check.available = compositor && compositor->answers;
         if (!check.available)
             check.whyNot = "没有图形显示：WAYLAND_DISPLAY=" + wayland + " 上没有 Wayland 合成器应答";
