@@ -11,7 +11,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev libgl-dev libxcb1-dev libwayland-dev qt6-translations-l10n
-    fonts-noto-cjk qt6-wayland)
+    libpsl-dev publicsuffix libicu-dev fonts-noto-cjk qt6-wayland)
 for wanted in "$@"; do
     case "$wanted" in
     --test) packages+=(python3 xvfb xdotool x11-utils wmctrl openbox xfwm4 dbus-daemon dpkg-dev file lintian appstream
