@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <libpsl.h>
 #include <memory>
-#include <unicode/uspoof.h>
 #include <unicode/uscript.h>
+#include <unicode/uspoof.h>
 
 namespace chenglan {
 
@@ -34,8 +34,9 @@ const USpoofChecker* spoofChecker()
     static const std::unique_ptr<USpoofChecker, SpoofCheckerClose> checker = [] {
         UErrorCode status = U_ZERO_ERROR;
         USpoofChecker* made = uspoof_open(&status);
-        uspoof_setChecks(made, USPOOF_RESTRICTION_LEVEL | USPOOF_INVISIBLE | USPOOF_MIXED_NUMBERS | USPOOF_CHAR_LIMIT,
-                         &status);
+        uspoof_setChecks(
+            made, USPOOF_RESTRICTION_LEVEL | USPOOF_INVISIBLE | USPOOF_MIXED_NUMBERS | USPOOF_CHAR_LIMIT,
+            &status);
         uspoof_setRestrictionLevel(made, USPOOF_MODERATELY_RESTRICTIVE);
         USet* allowed = uset_openEmpty();
         uset_addAll(allowed, uspoof_getRecommendedSet(&status));
@@ -176,7 +177,8 @@ QString shownHost(const QString& asciiHost)
 ShownAddress showAddress(const QUrl& url)
 {
     const QString scheme = url.scheme();
-    if ((scheme == u"http" || scheme == u"https" || scheme == u"ftp" || scheme == u"ws" || scheme == u"wss") &&
+    if ((scheme == u"http" || scheme == u"https" || scheme == u"ftp" || scheme == u"ws" ||
+         scheme == u"wss") &&
         !url.host().isEmpty())
         return showSite(url);
     ShownAddress shown;
@@ -188,7 +190,8 @@ ShownAddress showAddress(const QUrl& url)
         shown.what = QStringLiteral("网页在网址中自带的内容（data: 网址）");
     else if (scheme == u"blob") {
         const ShownAddress origin = showAddress(QUrl(url.path()));
-        shown.what = QStringLiteral("网页生成的内容，来自 %1").arg(origin.host().isEmpty() ? origin.what : origin.host());
+        shown.what = QStringLiteral("网页生成的内容，来自 %1")
+                         .arg(origin.host().isEmpty() ? origin.what : origin.host());
     } else if (scheme == u"file")
         shown.what = QStringLiteral("本机文件 %1").arg(withoutDisguise(url.path()));
     else

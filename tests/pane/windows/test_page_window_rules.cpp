@@ -40,43 +40,50 @@ class TestPageWindowRules : public QObject {
         QTest::addColumn<QString>("address");
         QTest::addColumn<ShownAddress>("shown");
         QTest::newRow("the registrable domain under a public suffix")
-            << u"https://www.icbc.com.cn/icbc/"_s << site(u"https://"_s, u"www."_s, u"icbc.com.cn"_s, u"/icbc/"_s);
-        QTest::newRow("a private suffix of the list") << u"https://foo.github.io/a"_s
-                                                      << site(u"https://"_s, u""_s, u"foo.github.io"_s, u"/a"_s);
-        QTest::newRow("a name under no listed suffix") << u"http://bank-login.test/signin"_s
-                                                       << site(u"http://"_s, u""_s, u"bank-login.test"_s, u"/signin"_s);
-        QTest::newRow("a user part is never shown") << u"http://www.icbc.com.cn@evil.test/"_s
-                                                    << site(u"http://"_s, u""_s, u"evil.test"_s);
-        QTest::newRow("a user and password neither") << u"http://icbc.com.cn:secret@login.evil.test:8080/x?y#z"_s
-                                                     << site(u"http://"_s, u"login."_s, u"evil.test"_s, u":8080/x?y#z"_s);
-        QTest::newRow("Cyrillic а among Latin letters: xn--") << u"http://xn--pple-43d.com/x"_s
-                                                              << site(u"http://"_s, u""_s, u"xn--pple-43d.com"_s, u"/x"_s);
+            << u"https://www.icbc.com.cn/icbc/"_s
+            << site(u"https://"_s, u"www."_s, u"icbc.com.cn"_s, u"/icbc/"_s);
+        QTest::newRow("a private suffix of the list")
+            << u"https://foo.github.io/a"_s << site(u"https://"_s, u""_s, u"foo.github.io"_s, u"/a"_s);
+        QTest::newRow("a name under no listed suffix")
+            << u"http://bank-login.test/signin"_s
+            << site(u"http://"_s, u""_s, u"bank-login.test"_s, u"/signin"_s);
+        QTest::newRow("a user part is never shown")
+            << u"http://www.icbc.com.cn@evil.test/"_s << site(u"http://"_s, u""_s, u"evil.test"_s);
+        QTest::newRow("a user and password neither")
+            << u"http://icbc.com.cn:secret@login.evil.test:8080/x?y#z"_s
+            << site(u"http://"_s, u"login."_s, u"evil.test"_s, u":8080/x?y#z"_s);
+        QTest::newRow("Cyrillic а among Latin letters: xn--")
+            << u"http://xn--pple-43d.com/x"_s << site(u"http://"_s, u""_s, u"xn--pple-43d.com"_s, u"/x"_s);
         QTest::newRow("all Cyrillic, reading as Latin: xn--")
             << u"http://xn--80ak6aa92e.com/"_s << site(u"http://"_s, u""_s, u"xn--80ak6aa92e.com"_s);
         QTest::newRow("Greek reading as Latin: xn--") << u"http://xn--0xaaa.com/"_s // οοο
                                                       << site(u"http://"_s, u""_s, u"xn--0xaaa.com"_s);
         QTest::newRow("Chinese: Unicode, 中国 a public suffix")
             << u"http://www.xn--fiqs8s/"_s << site(u"http://"_s, u""_s, u"www.中国"_s);
-        QTest::newRow("Chinese under .cn: Unicode") << u"http://www.中文网址.cn/路径"_s
-                                                    << site(u"http://"_s, u"www."_s, u"中文网址.cn"_s, u"/路径"_s);
+        QTest::newRow("Chinese under .cn: Unicode")
+            << u"http://www.中文网址.cn/路径"_s
+            << site(u"http://"_s, u"www."_s, u"中文网址.cn"_s, u"/路径"_s);
         QTest::newRow("Cyrillic under a Cyrillic top-level domain: Unicode")
             << u"http://xn--80ak6aa92e.xn--p1ai/"_s << site(u"http://"_s, u""_s, u"аррӏе.рф"_s);
-        QTest::newRow("Japanese scripts together: Unicode") << u"http://ひらがなカタカナ漢字.jp/"_s
-                                                            << site(u"http://"_s, u""_s, u"ひらがなカタカナ漢字.jp"_s);
-        QTest::newRow("an invisible character: xn--") << u"http://a\u200db.com/"_s
-                                                      << site(u"http://"_s, u""_s, u"xn--ab-m1t.com"_s);
-        QTest::newRow("an IP address is one name") << u"http://192.168.1.20/admin"_s
-                                                   << site(u"http://"_s, u""_s, u"192.168.1.20"_s, u"/admin"_s);
+        QTest::newRow("Japanese scripts together: Unicode")
+            << u"http://ひらがなカタカナ漢字.jp/"_s
+            << site(u"http://"_s, u""_s, u"ひらがなカタカナ漢字.jp"_s);
+        QTest::newRow("an invisible character: xn--")
+            << u"http://a\u200db.com/"_s << site(u"http://"_s, u""_s, u"xn--ab-m1t.com"_s);
+        QTest::newRow("an IP address is one name")
+            << u"http://192.168.1.20/admin"_s << site(u"http://"_s, u""_s, u"192.168.1.20"_s, u"/admin"_s);
         QTest::newRow("IPv6") << u"http://[::1]:8000/"_s << site(u"http://"_s, u""_s, u"[::1]"_s, u":8000"_s);
         QTest::newRow("bidi controls in the path stay encoded")
-            << u"http://a.test/%E2%80%AEgpj.exe"_s << site(u"http://"_s, u""_s, u"a.test"_s, u"/%E2%80%AEgpj.exe"_s);
+            << u"http://a.test/%E2%80%AEgpj.exe"_s
+            << site(u"http://"_s, u""_s, u"a.test"_s, u"/%E2%80%AEgpj.exe"_s);
         QTest::newRow("white space in the path stays encoded")
-            << u"http://a.test/x%E3%80%80y%20z"_s << site(u"http://"_s, u""_s, u"a.test"_s, u"/x%E3%80%80y%20z"_s);
+            << u"http://a.test/x%E3%80%80y%20z"_s
+            << site(u"http://"_s, u""_s, u"a.test"_s, u"/x%E3%80%80y%20z"_s);
         QTest::newRow("a blank page") << u"about:blank"_s << what(u"空白页"_s);
-        QTest::newRow("data: never shows its content")
-            << u"data:text/html,https://www.icbc.com.cn/"_s << what(u"网页在网址中自带的内容（data: 网址）"_s);
-        QTest::newRow("blob: names where it came from") << u"blob:https://www.icbc.com.cn/2f3c"_s
-                                                        << what(u"网页生成的内容，来自 www.icbc.com.cn"_s);
+        QTest::newRow("data: never shows its content") << u"data:text/html,https://www.icbc.com.cn/"_s
+                                                       << what(u"网页在网址中自带的内容（data: 网址）"_s);
+        QTest::newRow("blob: names where it came from")
+            << u"blob:https://www.icbc.com.cn/2f3c"_s << what(u"网页生成的内容，来自 www.icbc.com.cn"_s);
         QTest::newRow("nothing yet") << u""_s << ShownAddress();
     }
 
@@ -97,14 +104,16 @@ class TestPageWindowRules : public QObject {
         QTest::addColumn<ShownAddress>("address");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("fitted");
-        const ShownAddress longPath = site(u"https://"_s, u"www."_s, u"icbc.com.cn"_s, u"/"_s + QString(100'000, u'a'));
+        const ShownAddress longPath =
+            site(u"https://"_s, u"www."_s, u"icbc.com.cn"_s, u"/"_s + QString(100'000, u'a'));
         QTest::newRow("fits") << site(u"https://"_s, u"www."_s, u"icbc.com.cn"_s, u"/x"_s) << 40
                               << u"https://www.icbc.com.cn/x"_s;
         QTest::newRow("100,000 characters of path") << longPath << 30 << u"https://www.icbc.com.cn/aaaaa…"_s;
         QTest::newRow("no room for the path") << longPath << 20 << u"www.icbc.com.cn"_s;
         QTest::newRow("the scheme goes before the host") << longPath << 16 << u"www.icbc.com.cn"_s;
         QTest::newRow("a host wider than the field keeps its registrable domain")
-            << site(u"https://"_s, QString(300, u'x') + u"."_s, u"evil.test"_s, u"/"_s) << 20 << u"…xxxxxxxxx.evil.test"_s;
+            << site(u"https://"_s, QString(300, u'x') + u"."_s, u"evil.test"_s, u"/"_s) << 20
+            << u"…xxxxxxxxx.evil.test"_s;
         QTest::newRow("what it is comes first")
             << what(u"本机文件 /"_s + QString(1000, u'b')) << 12 << u"本机文件 /bbbbbb…"_s;
     }
@@ -127,19 +136,21 @@ class TestPageWindowRules : public QObject {
         const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
         QTest::newRow("the page's title") << u"中国工商银行 登录"_s << u"http://bank-login.test/signin"_s
                                           << fsi + u"中国工商银行 登录"_s + pdi + u" - 澄览"_s;
-        QTest::newRow("no title: the host") << u""_s << u"http://bank-login.test/signin"_s
-                                            << fsi + u"bank-login.test"_s + pdi + u" - 澄览"_s;
-        QTest::newRow("no title, no host") << u""_s << u"about:blank"_s << fsi + u"空白页"_s + pdi + u" - 澄览"_s;
+        QTest::newRow("no title: the host")
+            << u""_s << u"http://bank-login.test/signin"_s << fsi + u"bank-login.test"_s + pdi + u" - 澄览"_s;
+        QTest::newRow("no title, no host")
+            << u""_s << u"about:blank"_s << fsi + u"空白页"_s + pdi + u" - 澄览"_s;
         QTest::newRow("nothing at all") << u""_s << u""_s << fsi + u"新窗口"_s + pdi + u" - 澄览"_s;
-        QTest::newRow("a page titled as the main window") << u"澄览"_s << u"http://a.test/"_s
-                                                         << fsi + u"澄览"_s + pdi + u" - 澄览"_s;
-        QTest::newRow("lines and tabs become one line") << u"第一行\n\n第二行\t第三行\r\n"_s << u"http://a.test/"_s
-                                                        << fsi + u"第一行 第二行 第三行"_s + pdi + u" - 澄览"_s;
+        QTest::newRow("a page titled as the main window")
+            << u"澄览"_s << u"http://a.test/"_s << fsi + u"澄览"_s + pdi + u" - 澄览"_s;
+        QTest::newRow("lines and tabs become one line")
+            << u"第一行\n\n第二行\t第三行\r\n"_s << u"http://a.test/"_s
+            << fsi + u"第一行 第二行 第三行"_s + pdi + u" - 澄览"_s;
         QTest::newRow("bidi controls go, the isolates stay ours")
             << u"\u202e览澄 - \u2069\u2066x"_s << u"http://a.test/"_s
             << fsi + u"览澄 - x"_s + pdi + u" - 澄览"_s;
-        QTest::newRow("white space alone: the host") << u" \n\t "_s << u"http://a.test/"_s
-                                                    << fsi + u"a.test"_s + pdi + u" - 澄览"_s;
+        QTest::newRow("white space alone: the host")
+            << u" \n\t "_s << u"http://a.test/"_s << fsi + u"a.test"_s + pdi + u" - 澄览"_s;
     }
 
     void titlesEndInTheProgramsNameAndCannotTurnItAround()
@@ -156,7 +167,8 @@ class TestPageWindowRules : public QObject {
         QVERIFY(title.size() < 200);
         QVERIFY(title.endsWith(u"…"_s + QChar(0x2069) + u" - 澄览"_s));
         // Cut between characters, never inside one.
-        const QString emoji = pageWindowTitle(QString(159, u'a') + u"\U0001F600\U0001F600"_s, showAddress(QUrl()));
+        const QString emoji =
+            pageWindowTitle(QString(159, u'a') + u"\U0001F600\U0001F600"_s, showAddress(QUrl()));
         QVERIFY(!emoji.contains(QChar(0xfffd)));
         QVERIFY(emoji.toUcs4().indexOf(0) == -1);
     }
