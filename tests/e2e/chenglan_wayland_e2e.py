@@ -209,9 +209,10 @@ def browser_duties(run, window, previous):
     previous, final = final, run.type_keyword(window, "pagewindow", final)
     run.shows(window, final, "the page for pagewindow")
     session.click(*window.at(window.width // 2, 48 + 100))
-    opened = wait_until("the page's window", lambda: session.view("popup-target"))
-    session.msg("[title=\"^popup-target$\"]", "kill")
-    wait_until("the page's window to close", lambda: session.view("popup-target") is None)
+    page_window = "\u2068popup-target\u2069 - 澄览"  # the page's title, isolated, then the program's name
+    opened = wait_until("the page's window", lambda: session.view(page_window))
+    session.msg("[title=\"popup-target.* - 澄览$\"]", "kill")
+    wait_until("the page's window to close", lambda: session.view(page_window) is None)
     if session.view(e2e.QUESTION) or not session.view("澄览"):
         raise Failure("closing the page's window asked to close the program, or closed it")
     checked.append(f"a link opened a window of its own ({opened['shell']}); the compositor's close closed it alone")

@@ -593,9 +593,8 @@ class TestWebDuties : public QObject {
         QVERIFY(w.clickPage({100, 100}));
         QWebEngineView* opened = nullptr;
         QVERIFY(waitUntil([&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* view = qobject_cast<QWebEngineView*>(top);
-                    view && view->url().host() == u"popup.test")
+            for (QWebEngineView* view : chenglan::opened())
+                if (view->url().host() == u"popup.test")
                     opened = view;
             return opened &&
                    evaluate(opened->page(), QStringLiteral("document.readyState")).toString() == u"complete";
@@ -627,7 +626,7 @@ class TestWebDuties : public QObject {
                              QTest::keyClick(open, Qt::Key_Escape);
                      }),
                  qPrintable(play.failed));
-        opened->close();
+        opened->window()->close();
     }
 
     // --- Chinese --------------------------------------------------------------------
@@ -647,7 +646,8 @@ class TestWebDuties : public QObject {
         menu->close();
         QCOMPARE(entries,
                  (QStringList{QStringLiteral("后退"), QStringLiteral("前进"), QStringLiteral("重新加载"),
-                              QStringLiteral("保存页面"), QStringLiteral("查看页面源代码")}));
+                              QStringLiteral("保存页面"), QStringLiteral("查看页面源代码"),
+                              QStringLiteral("在浏览器中打开"), QStringLiteral("复制网址")}));
         // Qt's own dialogs the pane asks with.
         QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("文件名称(&N)："));
         QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"),

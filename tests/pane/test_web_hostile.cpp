@@ -120,8 +120,8 @@ std::function<void()> escapeAll(PaneWindow& w)
         for (QWebEngineView* view : w.window()->findChildren<QWebEngineView*>())
             if (QWidget* panel = dialogIn(view))
                 QTest::keyClick(panel, Qt::Key_Escape);
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (QWidget* panel = dialogIn(qobject_cast<QWebEngineView*>(top)))
+        for (QWebEngineView* view : opened())
+            if (QWidget* panel = dialogIn(view))
                 QTest::keyClick(panel, Qt::Key_Escape);
         if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             modal->reject();
@@ -884,7 +884,7 @@ class TestWebHostile : public QObject {
                             }},
                            {"the user closes the window",
                             [&] {
-                                window->close();
+                                window->window()->close();
                                 return true;
                             }},
                            {"it stays until the dialog's loop has returned",
@@ -899,7 +899,7 @@ class TestWebHostile : public QObject {
                            {"then goes", [&] { return unwound && window.isNull(); }}},
                           [&] {
                               if (window)
-                                  window->close();
+                                  window->window()->close();
                           }),
                  qPrintable(play.failed));
         QVERIFY(w.window()->isVisible());

@@ -141,13 +141,16 @@ class TestWebPane : public QObject {
         QWebEngineView* window = opened().first();
         const QUrl target(
             QStringLiteral("https://popup.test/opened?via=%1").arg(onTheLink ? u"link" : u"button"));
-        QVERIFY(waitUntil([&] { return window->windowTitle() == u"test page"; }));
+        QVERIFY(waitUntil([&] {
+            return window->window()->windowTitle() == QStringLiteral("\u2068test page\u2069 - 澄览");
+        }));
         QCOMPARE(window->url(), target);
-        QVERIFY(window->isWindow() && !window->parentWidget());
-        QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose)); // only the main window keeps the program alive
+        QVERIFY(!window->window()->parentWidget());
+        QVERIFY(!window->window()->testAttribute(
+            Qt::WA_QuitOnClose)); // only the main window keeps the program alive
         QCOMPARE(countOf(QStringLiteral("GET ") + target.toString()), 1);
         QCOMPARE(w.page()->url(), shown); // the pane keeps its page
-        window->close();
+        window->window()->close();
     }
 
     void linksLoadInThePaneAndPagesCannotTouchTheWindow()

@@ -162,8 +162,9 @@ QList<QWebEngineView*> opened()
 {
     QList<QWebEngineView*> found;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* view = qobject_cast<QWebEngineView*>(top); view && view->isVisible())
-            found << view;
+        if (top->objectName() == u"pageWindow" && top->isVisible())
+            if (auto* view = top->findChild<QWebEngineView*>())
+                found << view;
     return found;
 }
 

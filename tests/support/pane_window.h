@@ -80,7 +80,7 @@ QVariant evaluate(QWebEnginePage* page, const QString& script);
 // A top-level window of the program with this object name, shown now; or null.
 QWidget* shownWindow(const QString& objectName);
 
-// Windows opened by pages: top-level web views, shown.
+// Windows opened by pages, shown: their views (the window is the view's window()).
 QList<QWebEngineView*> opened();
 
 } // namespace chenglan

@@ -1,11 +1,13 @@
 #include "platform/pane/navigation/new_windows.h"
 
-#include "platform/pane/pane_page.h"
 #include "platform/pane/pane_view.h"
 #include "platform/pane/questions/engine_waits.h"
+#include "platform/pane/windows/page_window.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <algorithm>
@@ -21,16 +23,18 @@ class OpenedWindows : public QObject {
     using QObject::QObject;
     ~OpenedWindows() override
     {
-        for (const QPointer<PaneView>& opened : std::as_const(windows))
+        for (const QPointer<PageWindow>& opened : std::as_const(windows))
             delete opened.data();
     }
 
-    void add(PaneView* opened)
+    void add(PageWindow* opened)
     {
         std::erase(windows, nullptr);
         windows.emplace_back(opened);
         opened->installEventFilter(this);
     }
+
+    int opened = 0; // so far: each next window a step down and right
 
   protected:
     // A closed window goes. Closed while the engine waits for the user (a page's dialog,
@@ -40,7 +44,7 @@ class OpenedWindows : public QObject {
     {
         if (event->type() != QEvent::Close)
             return false;
-        auto* opened = static_cast<PaneView*>(watched);
+        auto* opened = static_cast<PageWindow*>(watched);
         if (engineWaits()) {
             event->ignore();
             endEngineWaits();
@@ -55,23 +59,20 @@ class OpenedWindows : public QObject {
     }
 
   private:
-    std::vector<QPointer<PaneView>> windows;
+    std::vector<QPointer<PageWindow>> windows;
 };
 
 void openFrom(PaneView& view, OpenedWindows& owner, const std::function<void(PaneView&)>& duties)
 {
-    view.newWindow = [&owner, duties](QWebEnginePage::WebWindowType) -> QWebEngineView* {
-        auto* opened = new PaneView();
-        opened->setPage(new PanePage(opened));
-        opened->setAttribute(Qt::WA_QuitOnClose, false);
-        opened->resize(1024, 768);
-        QObject::connect(opened->page(), &QWebEnginePage::windowCloseRequested, opened, &QWidget::close);
-        QObject::connect(opened, &QWebEngineView::titleChanged, opened, &QWidget::setWindowTitle);
-        owner.add(opened);
-        duties(*opened);
-        openFrom(*opened, owner, duties); // its own pages may open windows too
-        opened->show();
-        return opened;
+    view.newWindow = [&view, &owner, duties](QWebEnginePage::WebWindowType) -> QWebEngineView* {
+        auto* window = new PageWindow();
+        const QScreen* screen = view.window()->screen();
+        window->placeOn(screen ? *screen : *QGuiApplication::primaryScreen(), owner.opened++);
+        owner.add(window);
+        duties(window->view());
+        openFrom(window->view(), owner, duties); // its own pages may open windows too
+        window->show();
+        return &window->view();
     };
 }
 } // namespace

@@ -281,7 +281,7 @@ class TestWebTls : public QObject {
         QVERIFY(shown(window->page(), address));
         QCOMPARE(attemptsAt(hostOf(address)), 1);
         QCOMPARE(window->page()->history()->count(), 1);
-        window->close();
+        window->window()->close();
     }
 
     void whatGoesAsItIs_data()
