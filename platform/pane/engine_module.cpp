@@ -1,7 +1,7 @@
 // The web engine's side of the browser pane, built as a module that the program
 // loads once its window is shown. The view's duties are listed where it is made;
 // each lives in a file of its own, in the folder of its concern beside this one
-// (navigation, questions, files, tools).
+// (navigation, questions, files, tools, windows).
 #include "platform/pane/engine_view.h"
 #include "platform/pane/files/downloads.h"
 #include "platform/pane/files/pdf_documents.h"
@@ -22,6 +22,8 @@
 #include "platform/pane/tools/escape_handover.h"
 #include "platform/pane/tools/find_in_page.h"
 #include "platform/pane/tools/full_screen.h"
+#include "platform/pane/tools/link_bubble.h"
+#include "platform/pane/tools/page_menu.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -50,6 +52,8 @@ NavigatedDuties pageDuties(PaneView& view, const ProgramNavigation& navigation)
     signInWhenAsked(page, navigation);
     askBeforeGrantingFeatures(page, navigation);
     printWhenPagesAsk(view, page, navigation);
+    showLinkTargets(view);
+    offerAddressesInTheMenu(view);
     return {new PageDialogs(view, page, &navigation), new TlsFirst(page)};
 }
 
@@ -99,10 +103,12 @@ class PaneEngineView : public EngineView {
         guard_ = new HungPageGuard(*page_, *navigation_);
         // As Esc elsewhere in the window: a close request.
         handOverUnusedEscape(*page_, [view = view_.data()] { view->window()->close(); });
-        // Windows have no parent to hand unused keys to: the keys are the pane's alone.
         actOnBrowserKeys(*view_, [view = view_.data()](BrowserKey key) { act(*view, key); });
-        openNewWindowsOutside(
-            *view_, [navigation = navigation_.get()](PaneView& opened) { pageDuties(opened, *navigation); });
+        // A page window is a browser window: the same duties and keys, its own bar.
+        openNewWindowsOutside(*view_, [navigation = navigation_.get()](PaneView& opened) {
+            pageDuties(opened, *navigation);
+            actOnBrowserKeys(opened, [view = &opened](BrowserKey key) { act(*view, key); });
+        });
     }
     ~PaneEngineView() override { delete view_.data(); }
 
