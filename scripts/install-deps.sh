@@ -6,6 +6,8 @@
 #                            bubblewrap, AppArmor's parser, …) and, run as root, the normal user
 #                            the tests run the program as (chenglan-test), with the sandbox on
 #   install-deps.sh --bench  also what the benchmark needs (Chromium, …) and its normal user
+#   install-deps.sh --screenshot  also what making the README's screenshot needs (Xvfb,
+#                            xdotool, ImageMagick, …) and its normal user
 #   install-deps.sh --package  also what making the Debian package needs
 #   install-deps.sh --other-release  what making a root of the other release needs
 set -euo pipefail
@@ -19,18 +21,19 @@ for wanted in "$@"; do
         fcitx5-frontend-qt6) ;;
     --bench) packages+=(python3 python3-websocket xvfb xdotool x11-utils chromium openssl libnss3-tools sway wtype grim
         xwayland) ;;
+    --screenshot) packages+=(python3 xvfb xdotool x11-utils openssl libnss3-tools imagemagick) ;;
     --package) packages+=(dpkg-dev file) ;;
     --other-release) packages+=(debootstrap rsync util-linux) ;;
     *) echo "install-deps.sh: unknown option $wanted" >&2; exit 2 ;;
     esac
 done
 
-# The tests and the benchmark run the program as its users do, as a normal user with the
-# engine's sandbox on; as root (CI) they need one.
+# The tests, the benchmark and the screenshot run the program as its users do, as a
+# normal user with the engine's sandbox on; as root (CI) they need one.
 # That user must also reach the tree and what is built in it, wherever it lies (under
 # /root, say): the folders above it are opened for passing through.
 for wanted in "$@"; do
-    if { [ "$wanted" = --test ] || [ "$wanted" = --bench ]; } && [ "$(id -u)" -eq 0 ]; then
+    if { [ "$wanted" = --test ] || [ "$wanted" = --bench ] || [ "$wanted" = --screenshot ]; } && [ "$(id -u)" -eq 0 ]; then
         id chenglan-test >/dev/null 2>&1 || useradd --create-home --shell /usr/sbin/nologin chenglan-test
         dir=$(cd "$(dirname "$0")/.." && pwd)
         while [ "$dir" != / ]; do

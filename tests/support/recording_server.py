@@ -34,7 +34,8 @@ Some paths, on any host, answer as the pane's tests need:
   /proxyauth/...                     407 from the proxy until the request carries
                                      proxyuser / proxypass
 Any other address gets the plain test page ("keeps escape" where it asks for that, and
-"browser duties": an attachment to save and a page to put full screen).
+"browser duties": an attachment to save and a page to put full screen), or with
+--page FILE that file's page (the screenshot's stand-in for the web).
 """
 import argparse
 import base64
@@ -255,9 +256,11 @@ def main():
     parser.add_argument("--timestamps", action="store_true", help="start each line with the time of arrival")
     parser.add_argument("--headers", help="also log each request's Accept-Language to this file")
     parser.add_argument("--ca", help="speak TLS with certificates of this authority (test_ca.make)")
+    parser.add_argument("--page", help="answer any other address with this HTML file in place of the test page")
     args = parser.parse_args()
     lock = threading.Lock()
     certificates = test_ca.Certificates(args.ca) if args.ca else None
+    stand_in = open(args.page, "rb").read() if args.page else None
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.0"
@@ -344,6 +347,8 @@ def main():
                 self.send(200, page("slow"))
             elif path in PAGES:
                 self.send(200, PAGES[path])
+            elif stand_in:
+                self.send(200, stand_in, headers=[("Cache-Control", "no-store")])
             else:
                 self.send(200, pages.page(self.address, extra_for(self.path)))
 
