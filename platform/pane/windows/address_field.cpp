@@ -79,7 +79,12 @@ void AddressField::fit()
         fitAddress(shown_, room, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     fittedText_ = fitted.text();
     const QColor strong = palette().color(QPalette::WindowText);
-    const QColor subdued = palette().color(QPalette::PlaceholderText);
+    // Half-way to the background: the palette's placeholder colour is the text's with an
+    // alpha that rich text's colour names drop.
+    const QColor background = palette().color(QPalette::Window);
+    const QColor subdued =
+        QColor::fromRgbF((strong.redF() + background.redF()) / 2, (strong.greenF() + background.greenF()) / 2,
+                         (strong.blueF() + background.blueF()) / 2);
     const QString html = fitted.what.isEmpty() ? span(fitted.scheme + fitted.subdomains, subdued) +
                                                      span(fitted.domain, strong) + span(fitted.rest, subdued)
                                                : span(fitted.what, subdued);
