@@ -189,9 +189,12 @@ ShownAddress showAddress(const QUrl& url)
     else if (scheme == u"data")
         shown.what = QStringLiteral("网页在网址中自带的内容（data: 网址）");
     else if (scheme == u"blob") {
-        const ShownAddress origin = showAddress(QUrl(url.path()));
-        shown.what = QStringLiteral("网页生成的内容，来自 %1")
-                         .arg(origin.host().isEmpty() ? origin.what : origin.host());
+        // Its site once, never read further in: blob:blob:… is no site at all.
+        const QUrl origin(url.path());
+        const bool site =
+            (origin.scheme() == u"http" || origin.scheme() == u"https") && !origin.host().isEmpty();
+        shown.what = site ? QStringLiteral("网页生成的内容，来自 %1").arg(showSite(origin).host())
+                          : QStringLiteral("网页生成的内容");
     } else if (scheme == u"file")
         shown.what = QStringLiteral("本机文件 %1").arg(withoutDisguise(url.path()));
     else

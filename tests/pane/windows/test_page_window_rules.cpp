@@ -84,6 +84,8 @@ class TestPageWindowRules : public QObject {
                                                        << what(u"网页在网址中自带的内容（data: 网址）"_s);
         QTest::newRow("blob: names where it came from")
             << u"blob:https://www.icbc.com.cn/2f3c"_s << what(u"网页生成的内容，来自 www.icbc.com.cn"_s);
+        QTest::newRow("blob: within blob: names nothing")
+            << u"blob:"_s.repeated(50000) + u"https://a.test/1"_s << what(u"网页生成的内容"_s);
         QTest::newRow("nothing yet") << u""_s << ShownAddress();
     }
 
