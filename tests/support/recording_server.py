@@ -33,9 +33,10 @@ Some paths, on any host, answer as the pane's tests need:
                                      carries user / password
   /proxyauth/...                     407 from the proxy until the request carries
                                      proxyuser / proxypass
-Any other address gets the plain test page ("keeps escape" where it asks for that, and
-"browser duties": an attachment to save and a page to put full screen), or with
---page FILE that file's page (the screenshot's stand-in for the web).
+Any other address gets the plain test page ("keeps escape" where it asks for that,
+"browser duties": an attachment to save and a page to put full screen, and "browser
+window": a link opening a window of its own), or with --page FILE that file's page (the
+screenshot's stand-in for the web).
 """
 import argparse
 import base64
@@ -67,6 +68,10 @@ KEEPS_ESCAPE = (b"<script>addEventListener('keydown', function (e) {"
 BROWSER_DUTIES = (b"<a href='/attach/e2e.txt?size=300000' style='position:fixed;left:0;top:0;width:50%;height:50%'>"
                   b"save</a><div onclick='document.documentElement.requestFullscreen()'"
                   b" style='position:fixed;left:50%;top:0;width:50%;height:100%'></div>")
+# A link over the view's top half that opens a window of its own, on a page that goes
+# on to another (FIXTURES' window-first).
+OPENS_A_BROWSER_WINDOW = (b"<a href='/page/window-first' target=_blank"
+                          b" style='position:fixed;left:0;top:0;width:100%;height:50%'>window</a>")
 
 
 # A frame from another site, which a renderer of its own shows.
@@ -88,10 +93,17 @@ OPENS_A_WINDOW = (b"<a href='/popup-target?via=link' target=_blank"
                   b" style='position:fixed;left:0;top:0;width:100%;height:50%'>window</a>")
 
 
+# The same link to a page with a background colour of its own (popup-target's is white),
+# so that a watcher of the screen can tell when the new window shows it.
+OPENS_A_COLOURED_WINDOW = OPENS_A_WINDOW.replace(b"/popup-target?via=link", b"/opened-window")
+
+
 def extra_for(path):
     """What the plain test page carries for the address."""
     if "pagewindow" in path:
         return OPENS_A_WINDOW
+    if "colouredwindow" in path:
+        return OPENS_A_COLOURED_WINDOW
     if "crosssite" in path:
         return CROSS_SITE_FRAME
     if "heavy" in path:
@@ -100,6 +112,8 @@ def extra_for(path):
         return KEEPS_ESCAPE
     if "browserduties" in path:
         return BROWSER_DUTIES
+    if "browserwindow" in path:
+        return OPENS_A_BROWSER_WINDOW
     return b""
 
 
@@ -163,6 +177,14 @@ PAGES = {
                         " new Image().src = '/auth/storm-image?' + n; fetch('/auth/storm-fetch?' + n); }, 200);"),
 }
 
+def titled_once_loaded(title, body=""):
+    """A page whose title comes with its load event, no sooner: a window showing the title
+    has the page loaded (and a reload button that no longer stops)."""
+    return (f"<!doctype html><html><head><meta charset='utf-8'></head><body style='margin:0'><p>{title}</p>{body}"
+            f"<script>addEventListener('load', function () {{ document.title = '{title}'; }});</script>"
+            "</body></html>").encode()
+
+
 FIXTURES = {
     # A counter that keeps running, so a test can see the page was never reloaded.
     "fullscreen": page("full screen", "<div id=box style='background:#8c8;height:100px'>box</div>"
@@ -174,6 +196,11 @@ FIXTURES = {
     "takes-ctrl-f": page("takes ctrl f", script="addEventListener('keydown', function (e) {"
                          " if (e.ctrlKey && e.key === 'f') e.preventDefault(); });"),
     "print": page("print", "<h1>打印测试 print test</h1>" + "<p>line</p>" * 80),
+    # A page window's own way: the first page links to the second over the view's top
+    # half (the bottom half takes clicks that go nowhere).
+    "window-first": titled_once_loaded("第一页", f"<a href='/page/window-second' "
+                                       f"style='{filling('top:0;height:50%;background:#cde')}'>第二页</a>"),
+    "window-second": titled_once_loaded("第二页"),
     "links": page("links", "<a id=attachment href='/attach/%E6%8A%A5%E5%91%8A.txt?size=3000'>附件</a> "
                   "<img id=img src='/files/pixel.png' width=60 height=60>"),
 }

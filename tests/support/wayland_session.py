@@ -89,7 +89,7 @@ class Sway(x_session.Session):
         return (rect["x"], rect["y"], rect["width"], rect["height"])
 
     def views(self):
-        """Every window: name, shell (xdg_shell or xwayland), app_id, floating, fullscreen,
+        """Every window: its id, name, shell (xdg_shell or xwayland), app_id, floating, fullscreen,
         its rectangle with sway's decoration (outer) and without (client), in the layout's
         (logical) pixels."""
         found = []
@@ -98,7 +98,7 @@ class Sway(x_session.Session):
             if node.get("shell"):
                 rect, inner, deco = node["rect"], node["window_rect"], node["deco_rect"]
                 found.append({
-                    "name": node.get("name"), "shell": node["shell"], "app_id": node.get("app_id"),
+                    "id": node["id"], "name": node.get("name"), "shell": node["shell"], "app_id": node.get("app_id"),
                     "floating": floating, "fullscreen": node.get("fullscreen_mode", 0),
                     "outer": (rect["x"], rect["y"] - deco["height"], rect["width"], rect["height"] + deco["height"]),
                     "client": (rect["x"] + inner["x"], rect["y"] + inner["y"], inner["width"], inner["height"])})
