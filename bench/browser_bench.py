@@ -5,9 +5,12 @@ on (as root, as the tests' user: test_user.py), under one Xvfb with all web traf
 routed to a local stamping server that speaks TLS for every host (with a test
 authority that the browsers' HOME trusts); and 澄览 once more against a web where no
 host speaks TLS (every tunnel refused), as the web 澄览 met before it tried TLS first.
+Then, in runs of their own, a click on a target=_blank link to the new window's page
+painted, in 澄览 and in Chromium.
 
 Usage: browser_bench.py --chenglan PATH --mapwait PATH --paint-wait PATH --bare PATH
                         [--chromium PATH] [--runs N] [--events-json FILE] [--json FILE]
+                        [--page-window-only]
 
 Paint is read from the screen: the time a pixel of the page area takes the colour of
 the page asked for (each address of the server has a background colour of its own),
@@ -30,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -374,24 +378,41 @@ def chromium_keys(devtools, log, shown):
     return timings, since
 
 
+class Chromium:
+    """Chromium as an app window on the address, as large as the screen at its origin as
+    澄览's window, with a profile of its own and DevTools on loopback; stop() ends it."""
+
+    def __init__(self, session, args, web, env, name, address):
+        self.session = session
+        self.profile = tempfile.mkdtemp(prefix="profile-", dir=session.tmp)
+        test_user.give(self.profile)
+        # Its crash handler keeps a database under the configuration folder, and leaves the
+        # browser's session: both stay in the run's own folder, which also names them.
+        env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags, XDG_CONFIG_HOME=os.path.join(self.profile, "config"),
+                   XDG_CACHE_HOME=os.path.join(self.profile, "cache"))
+        self.port = free_port()
+        argv = [args.chromium, f"--app={address}", f"--user-data-dir={self.profile}", *web.flags.split(),
+                "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--window-position=0,0", f"--window-size={WIDTH},{HEIGHT}", f"--remote-debugging-port={self.port}"]
+        self.started = time.monotonic()
+        self.process = session.start(name, test_user.command(argv), env=env)
+
+    def stop(self):
+        self.session.stop(self.process)
+        for pid in marked_processes(self.profile):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
 def run_chromium(session, args, web, env, run):
     log = web.log
-    env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags)
     waiter = MapWaiter(session, args.mapwait, ["--min-size", "200"])
-    profile = tempfile.mkdtemp(prefix="profile-", dir=session.tmp)
-    test_user.give(profile)
-    # Its crash handler keeps a database under the configuration folder, and leaves the
-    # browser's session: both stay in the run's own folder, which also names them.
-    env = dict(env, XDG_CONFIG_HOME=os.path.join(profile, "config"), XDG_CACHE_HOME=os.path.join(profile, "cache"))
     since = log.mark()
-    port = free_port()
-    # As large as the screen at its origin, as 澄览's window; DevTools on loopback to navigate.
-    argv = [args.chromium, f"--app={START_ADDRESS}", f"--user-data-dir={profile}",
-            *env["QTWEBENGINE_CHROMIUM_FLAGS"].split(), "--no-first-run", "--disable-background-networking",
-            "--disable-component-update", "--disable-sync", "--window-position=0,0",
-            f"--window-size={WIDTH},{HEIGHT}", f"--remote-debugging-port={port}"]
-    t0 = time.monotonic()
-    browser = session.start(f"chromium{run}", test_user.command(argv), env=env)
+    chromium = Chromium(session, args, web, env, f"chromium{run}", START_ADDRESS)
+    t0, browser, profile, port = chromium.started, chromium.process, chromium.profile, chromium.port
     try:
         mapped, _ = waiter.mapped()
         requested, _, request = log.wait_for_any(either_scheme(START_ADDRESS), since)
@@ -418,104 +439,152 @@ def run_chromium(session, args, web, env, run):
         figures["keys"] = [[t * 1000 for t in timing] for timing in timings]
         return figures
     finally:
-        session.stop(browser)
-        for pid in marked_processes(profile):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        shutil.rmtree(profile, ignore_errors=True)
+        chromium.stop()
+
+
+# A click on a link that opens a window of its own: the recording server's page for this
+# keyword holds a target=_blank link over the top half of the page, to a page with a
+# background colour of its own.
+WINDOW_KEYWORD = "colouredwindow"
+OPENED_PATH = "/opened-window"
+LINK_POINT = (WIDTH // 2, HEIGHT // 4)  # on the link, in the pane as in Chromium's window
+# In the new window's page, below its bar: 澄览 gives the window 3/4 x 17/20 of the
+# screen, 1/10 across and 1/20 down; Chromium's fills the screen.
+WINDOW_PIXEL = (WIDTH // 2, HEIGHT * 3 // 4)
+
+
+def opened_address(opener):
+    """The address the link of the page at opener (as it was asked for) opens."""
+    parts = urllib.parse.urlsplit(opener)
+    return f"{parts.scheme}://{parts.netloc}{OPENED_PATH}"
+
+
+def click_opens_window(session, args, log, opener, what):
+    """Clicks the link with xdotool, WINDOW_PIXEL watched from before the click: the times
+    from the click to the new window mapped, to its page's request and to that page
+    painted; and the window."""
+    address = opened_address(opener)
+    session.x("xdotool", "mousemove", "--sync", *map(str, LINK_POINT))
+    time.sleep(IDLE)  # what the hover sets off (the link's address shown) done before the click
+    waiter = MapWaiter(session, args.mapwait, ["--min-size", "200"])
+    since = log.mark()
+    # Watched from before the click: a watch begun after the window maps could miss the first paint.
+    session.painter.stdin.write(f"wait {WINDOW_PIXEL[0]} {WINDOW_PIXEL[1]} {pages.colour_of(address)} {WAIT}\n")
+    session.painter.stdin.flush()
+    # Without --delay xdotool sleeps 100 ms after the click before it returns.
+    session.x("xdotool", "click", "--delay", "0", "1")
+    clicked = time.monotonic()  # xdotool has handed the press and the release to the X server
+    ready, _, _ = select.select([session.painter.stdout], [], [], 2 * WAIT)
+    answer = session.painter.stdout.readline().split() if ready else []
+    if answer[:1] != ["painted"]:
+        raise Failure(f"{what}: the page {address} was never painted in a window of its own")
+    mapped, window = waiter.mapped()
+    requested, _ = log.wait_for(f"GET {address}", since)
+    left, top, width, height = session.geometry(window)
+    if not (left <= WINDOW_PIXEL[0] < left + width and top <= WINDOW_PIXEL[1] < top + height):
+        raise Failure(f"{what}: the new window {width}x{height}+{left}+{top} does not hold the pixel watched")
+    figures = {"mapped_ms": (mapped - clicked) * 1000, "request_ms": (requested - clicked) * 1000,
+               "painted_ms": (float(answer[1]) - clicked) * 1000, "geometry": f"{width}x{height}+{left}+{top}"}
+    return figures, window
+
+
+def run_chenglan_window(session, args, web, env, run):
+    """澄览 with the page holding the link in its pane (the keyword typed), and the click."""
+    log, fetched = web.log, web.fetched
+    waiter = MapWaiter(session, args.mapwait, ["--title", "澄览"])
+    since = log.mark()
+    program = session.start(f"chenglan-window{run}", test_user.command([args.chenglan]),
+                            env=dict(env, QTWEBENGINE_CHROMIUM_FLAGS=web.flags))
+    try:
+        _, window = waiter.mapped()
+        log.wait_for(f"GET {fetched(START_ADDRESS)}", since)
+        painted(session, fetched(START_ADDRESS), "the start page")
+        session.focus(window)
+        opener = fetched(EXPECTED.live_search(WINDOW_KEYWORD))
+        session.x("xdotool", "type", "--delay", "0", WINDOW_KEYWORD)
+        log.wait_for(f"GET {opener}", since)
+        painted(session, opener, "the page with the link")
+        time.sleep(SETTLE)
+        figures, opened = click_opens_window(session, args, log, opener, "澄览")
+        # The program's own window for the page, not some other one.
+        title = "\u2068test page\u2069 - 澄览"
+        wait_until(f"the new window's title {title!r}",
+                   lambda: session.x("xdotool", "getwindowname", opened).strip() == title)
+        if program.poll() is not None:
+            raise Failure(f"chenglan ended early with code {program.returncode}")
+        return figures
+    finally:
+        session.stop(program)
+
+
+def run_chromium_window(session, args, web, env, run):
+    """Chromium as an app window on the page holding the link, and the click."""
+    log = web.log
+    since = log.mark()
+    opener = EXPECTED.live_search(WINDOW_KEYWORD)
+    chromium = Chromium(session, args, web, env, f"chromium-window{run}", opener)
+    try:
+        _, _, request = log.wait_for_any(either_scheme(opener), since)
+        opener = request.split(" ", 1)[1]
+        painted(session, opener, "Chromium's page with the link")
+        time.sleep(SETTLE)
+        figures, _ = click_opens_window(session, args, log, opener, "Chromium")
+        return figures
+    finally:
+        chromium.stop()
+
+
+def browser_runs(session, args, tls, plain, env):
+    """澄览 (over TLS and without), Chromium and the bare windows, interleaved run by run:
+    the figures of each run, (ours, ours_plain, theirs, bares)."""
+    # The bare window twice: at Qt's defaults, and with Qt Quick's software renderer,
+    # which 澄览 chooses where OpenGL has no graphics card behind it.
+    # And once more with sites isolated, as 澄览 and Chromium have them: what that costs.
+    bare = [("bare", {}), ("bare_software", {"QT_QUICK_BACKEND": "software"}),
+            ("bare_isolated", {"QT_QUICK_BACKEND": "software",
+                               "QTWEBENGINE_CHROMIUM_FLAGS": tls.flags + " --site-per-process"})]
+    # One run of each first, not counted: the files they read are then in the page cache.
+    print("warm-up run of each (not counted)", flush=True)
+    run_chenglan(session, args, tls, env, 99)
+    run_chenglan(session, args, plain, env, 98)
+    run_chromium(session, args, tls, env, 99)
+    for label, extra in bare:
+        run_bare(session, args, tls, env, 99, label, extra)
+    ours, ours_plain, theirs, bares = [], [], [], {label: [] for label, _ in bare}
+    for run in range(args.runs):  # interleaved, so a slow patch of the machine hits all
+        ours.append(run_chenglan(session, args, tls, env, run))
+        ours_plain.append(run_chenglan(session, args, plain, env, run))
+        theirs.append(run_chromium(session, args, tls, env, run))
+        for label, extra in bare:
+            bares[label].append(run_bare(session, args, tls, env, run, label, extra))
+        o, p, t = ours[-1], ours_plain[-1], theirs[-1]
+        key_paint = lambda f: statistics.median(k[1] for k in f["keys"])
+        print(f"run {run + 1}: 澄览 mapped {o['mapped_ms']:.0f} ms, request {o['request_ms']:.0f} ms, "
+              f"painted {o['painted_ms']:.0f} ms, "
+              f"keystroke->request {o['keystroke_to_request_ms']:.1f} ms (typing took {o['typing_ms']:.1f} ms), "
+              f"one key: request->painted {key_paint(o):.0f} ms, "
+              f"tree PSS {o['mem_start']['pss'] / 2**20:.0f} -> {o['mem_searches']['pss'] / 2**20:.0f} -> "
+              f"{o['mem_searches2']['pss'] / 2**20:.0f} MiB "
+              f"in {o['mem_start']['processes']}->{o['mem_searches2']['processes']} processes, "
+              f"tunnel->start page request {o['tunnel_to_request_ms']:.1f} ms | "
+              f"澄览 without TLS: painted {p['painted_ms']:.0f} ms, one key: request->painted {key_paint(p):.0f} ms, "
+              f"refused tunnel->plain request {p['tunnel_to_request_ms']:.1f} ms, "
+              f"refused tunnels per host {p['tunnels_per_host']} | "
+              f"Chromium mapped {t['mapped_ms']:.0f} ms, {t['start_page']} {t['request_ms']:.0f} ms "
+              f"(first for the host {t['first_host_ms']:.0f} ms), painted {t['painted_ms']:.0f} ms, "
+              f"navigation: request->painted {key_paint(t):.0f} ms, "
+              f"tree PSS {t['mem_start']['pss'] / 2**20:.0f} MiB in {t['mem_start']['processes']} processes | "
+              + ", ".join(f"{label} painted {bares[label][-1]['painted_ms']:.0f} ms, request->painted "
+                          f"{key_paint(bares[label][-1]):.0f} ms" for label, _ in bare), flush=True)
+    return ours, ours_plain, theirs, bares
 
 
 def stats(values):
     return {"median": statistics.median(values), "min": min(values), "max": max(values), "runs": values}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--chenglan", required=True)
-    parser.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
-    parser.add_argument("--mapwait", required=True, help="chenglan_bench_mapwait")
-    parser.add_argument("--paint-wait", required=True, help="paint_wait of the tests")
-    parser.add_argument("--bare", required=True, help="chenglan_bench_bare")
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--events-json", help="the figures chenglan_bench_events wrote, for the table")
-    parser.add_argument("--json", help="write every figure here")
-    parser.add_argument("--engine-version", default="", help="the Qt WebEngine 澄览 is built with, e.g. 6.8.2")
-    args = parser.parse_args()
-    # A runner's timeout or Ctrl-C unwinds through finally, which stops everything.
-    signal.signal(signal.SIGTERM, lambda *unused: sys.exit("browser_bench: terminated"))
-
-    session = Session("chenglan-bench-", screen=(WIDTH, HEIGHT), grace=5)
-    try:
-        session.start_xvfb()
-        session.watch_paint(args.paint_wait)
-        authority = test_ca.make(os.path.join(session.tmp, "ca"))
-        home = os.path.join(session.tmp, "home")
-        test_ca.trust(authority, home)
-        tls, plain = Web(session, "tls", authority), Web(session, "plain")
-        runtime = os.path.join(session.tmp, "runtime")
-        os.mkdir(runtime, 0o700)
-        test_user.give(home, runtime)
-        os.chmod(session.tmp, 0o755)
-        env = dict(test_user.environment(os.environ), DISPLAY=session.display, XDG_RUNTIME_DIR=runtime,
-                   LC_ALL="C.UTF-8", HOME=home)
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
-            env.pop(name, None)
-
-        # The bare window twice: at Qt's defaults, and with Qt Quick's software renderer,
-        # which 澄览 chooses where OpenGL has no graphics card behind it.
-        # And once more with sites isolated, as 澄览 and Chromium have them: what that costs.
-        bare = [("bare", {}), ("bare_software", {"QT_QUICK_BACKEND": "software"}),
-                ("bare_isolated", {"QT_QUICK_BACKEND": "software",
-                                   "QTWEBENGINE_CHROMIUM_FLAGS": tls.flags + " --site-per-process"})]
-        # One run of each first, not counted: the files they read are then in the page cache.
-        print("warm-up run of each (not counted)", flush=True)
-        run_chenglan(session, args, tls, env, 99)
-        run_chenglan(session, args, plain, env, 98)
-        run_chromium(session, args, tls, env, 99)
-        for label, extra in bare:
-            run_bare(session, args, tls, env, 99, label, extra)
-        ours, ours_plain, theirs, bares = [], [], [], {label: [] for label, _ in bare}
-        for run in range(args.runs):  # interleaved, so a slow patch of the machine hits all
-            ours.append(run_chenglan(session, args, tls, env, run))
-            ours_plain.append(run_chenglan(session, args, plain, env, run))
-            theirs.append(run_chromium(session, args, tls, env, run))
-            for label, extra in bare:
-                bares[label].append(run_bare(session, args, tls, env, run, label, extra))
-            o, p, t = ours[-1], ours_plain[-1], theirs[-1]
-            key_paint = lambda f: statistics.median(k[1] for k in f["keys"])
-            print(f"run {run + 1}: 澄览 mapped {o['mapped_ms']:.0f} ms, request {o['request_ms']:.0f} ms, "
-                  f"painted {o['painted_ms']:.0f} ms, "
-                  f"keystroke->request {o['keystroke_to_request_ms']:.1f} ms (typing took {o['typing_ms']:.1f} ms), "
-                  f"one key: request->painted {key_paint(o):.0f} ms, "
-                  f"tree PSS {o['mem_start']['pss'] / 2**20:.0f} -> {o['mem_searches']['pss'] / 2**20:.0f} -> "
-                  f"{o['mem_searches2']['pss'] / 2**20:.0f} MiB "
-                  f"in {o['mem_start']['processes']}->{o['mem_searches2']['processes']} processes, "
-                  f"tunnel->start page request {o['tunnel_to_request_ms']:.1f} ms | "
-                  f"澄览 without TLS: painted {p['painted_ms']:.0f} ms, one key: request->painted {key_paint(p):.0f} ms, "
-                  f"refused tunnel->plain request {p['tunnel_to_request_ms']:.1f} ms, "
-                  f"refused tunnels per host {p['tunnels_per_host']} | "
-                  f"Chromium mapped {t['mapped_ms']:.0f} ms, {t['start_page']} {t['request_ms']:.0f} ms "
-                  f"(first for the host {t['first_host_ms']:.0f} ms), painted {t['painted_ms']:.0f} ms, "
-                  f"navigation: request->painted {key_paint(t):.0f} ms, "
-                  f"tree PSS {t['mem_start']['pss'] / 2**20:.0f} MiB in {t['mem_start']['processes']} processes | "
-                  + ", ".join(f"{label} painted {bares[label][-1]['painted_ms']:.0f} ms, request->painted "
-                              f"{key_paint(bares[label][-1]):.0f} ms" for label, _ in bare), flush=True)
-    except KeyboardInterrupt:
-        print("browser_bench: interrupted; stopping everything it started", file=sys.stderr)
-        return 130
-    except Failure as failure:
-        print(f"browser_bench: {failure}", file=sys.stderr)
-        for name in sorted(os.listdir(session.tmp)):
-            if name.endswith((".out", ".log")):  # the programs, and the requests the servers saw
-                print(f"--- {name} (last lines)", file=sys.stderr)
-                with open(os.path.join(session.tmp, name), errors="replace") as f:
-                    print("".join(f.readlines()[-15:]), file=sys.stderr)
-        return 1
-    finally:
-        session.close()
-
+def browser_figures(ours, ours_plain, theirs, bares):
+    """The figures of browser_runs' runs: median, min, max and the runs of each."""
     def keys(runs, i):  # every single key (or navigation) of every run, pooled
         return [k[i] for f in runs for k in f["keys"]]
 
@@ -574,6 +643,89 @@ def main():
         figures[f"{label}_pss_start_mib"] = stats([b["mem_start"]["pss"] / 2**20 for b in runs])
         figures[f"{label}_pss_heavy_mib"] = stats([b["mem_heavy"]["pss"] / 2**20 for b in runs])
         figures[f"ratio_{label}_request_painted"] = stats(per_run_ratio(runs, theirs, 1))
+    return figures
+
+
+def page_window_runs(session, args, web, env):
+    """A link opening a window, clicked in 澄览 and in Chromium, interleaved run by run:
+    the figures of each run, (ours, theirs)."""
+    print("a link opening a window: warm-up run of each (not counted)", flush=True)
+    run_chenglan_window(session, args, web, env, 99)
+    run_chromium_window(session, args, web, env, 99)
+    ours, theirs = [], []
+    for run in range(args.runs):
+        ours.append(run_chenglan_window(session, args, web, env, run))
+        theirs.append(run_chromium_window(session, args, web, env, run))
+        print(f"run {run + 1}: a link opening a window, click -> window mapped, page request, page painted: "
+              + " | ".join(f"{name} {f['mapped_ms']:.0f}, {f['request_ms']:.0f}, {f['painted_ms']:.0f} ms "
+                           f"(window {f['geometry']})" for name, f in (("澄览", ours[-1]), ("Chromium", theirs[-1]))),
+              flush=True)
+    return ours, theirs
+
+
+def page_window_figures(ours, theirs):
+    figures = {}
+    for name in ("mapped_ms", "request_ms", "painted_ms"):
+        figures[f"chenglan_window_{name}"] = stats([o[name] for o in ours])
+        figures[f"chromium_window_{name}"] = stats([t[name] for t in theirs])
+    figures["ratio_window_painted"] = stats([o["painted_ms"] / t["painted_ms"] for o, t in zip(ours, theirs)])
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--chenglan", required=True)
+    parser.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
+    parser.add_argument("--mapwait", required=True, help="chenglan_bench_mapwait")
+    parser.add_argument("--paint-wait", required=True, help="paint_wait of the tests")
+    parser.add_argument("--bare", required=True, help="chenglan_bench_bare")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--events-json", help="the figures chenglan_bench_events wrote, for the table")
+    parser.add_argument("--json", help="write every figure here")
+    parser.add_argument("--engine-version", default="", help="the Qt WebEngine 澄览 is built with, e.g. 6.8.2")
+    parser.add_argument("--page-window-only", action="store_true",
+                        help="only the figures of a link opening a window (to work on them)")
+    args = parser.parse_args()
+    # A runner's timeout or Ctrl-C unwinds through finally, which stops everything.
+    signal.signal(signal.SIGTERM, lambda *unused: sys.exit("browser_bench: terminated"))
+
+    session = Session("chenglan-bench-", screen=(WIDTH, HEIGHT), grace=5)
+    try:
+        session.start_xvfb()
+        session.watch_paint(args.paint_wait)
+        authority = test_ca.make(os.path.join(session.tmp, "ca"))
+        home = os.path.join(session.tmp, "home")
+        test_ca.trust(authority, home)
+        tls, plain = Web(session, "tls", authority), Web(session, "plain")
+        runtime = os.path.join(session.tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        test_user.give(home, runtime)
+        os.chmod(session.tmp, 0o755)
+        env = dict(test_user.environment(os.environ), DISPLAY=session.display, XDG_RUNTIME_DIR=runtime,
+                   LC_ALL="C.UTF-8", HOME=home)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+            env.pop(name, None)
+
+        # The start, paint, keystroke and memory figures first; then, in runs of their own,
+        # a link opening a window, whose windows so weigh on none of the others.
+        measured = None if args.page_window_only else browser_runs(session, args, tls, plain, env)
+        windows = page_window_runs(session, args, tls, env)
+    except KeyboardInterrupt:
+        print("browser_bench: interrupted; stopping everything it started", file=sys.stderr)
+        return 130
+    except Failure as failure:
+        print(f"browser_bench: {failure}", file=sys.stderr)
+        for name in sorted(os.listdir(session.tmp)):
+            if name.endswith((".out", ".log")):  # the programs, and the requests the servers saw
+                print(f"--- {name} (last lines)", file=sys.stderr)
+                with open(os.path.join(session.tmp, name), errors="replace") as f:
+                    print("".join(f.readlines()[-15:]), file=sys.stderr)
+        return 1
+    finally:
+        session.close()
+
+    figures = browser_figures(*measured) if measured else {}
+    figures.update(page_window_figures(*windows))
     events = {}
     if args.events_json:
         with open(args.events_json) as f:
@@ -593,6 +745,33 @@ def print_table(f, events, runs, engine_version, peer):
         cells = [fmt.format(s["median"]), fmt.format(s["min"]), fmt.format(s["max"])]
         rows.append((name, *(c + unit for c in cells), target, "" if met is None else ("yes" if met else "NO")))
 
+    # Qt WebEngine 6.4's engine paints a page a little behind Chromium's own.
+    paint_target = 1.2 if engine_version.startswith("6.4.") else 1.0
+    if "chenglan_mapped_ms" in f:
+        browser_rows(row, f, events, paint_target)
+    page_window_rows(row, f, paint_target)
+
+    def width(text):  # CJK characters take two columns
+        return sum(2 if ord(c) > 0x2e80 else 1 for c in text)
+
+    header = ("figure", "median", "min", "max", "target", "met?")
+    widths = [max(width(r[i]) for r in rows + [header]) for i in range(6)]
+    line = lambda r: "  ".join(c + " " * (w - width(c)) if i == 0 else c.rjust(w) if i < 4 else c.ljust(w)
+                               for i, (c, w) in enumerate(zip(r, widths))).rstrip()
+    print()
+    print(f"Qt WebEngine {engine_version or '(version not given)'} beside {peer or 'Chromium'}")
+    print(f"Medians of {runs} runs each (澄览, Chromium and the bare windows interleaved, one warm-up run of each "
+          f"not counted); live-search figures pool {KEYS} keys (navigations) a run, ratios are run by run")
+    print(line(header))
+    print("  ".join("-" * w for w in widths))
+    for r in rows:
+        print(line(r))
+    if "chenglan_mapped_ms" in f:
+        browser_notes(f)
+    page_window_notes()
+
+
+def browser_rows(row, f, events, live_target):
     row("澄览: start -> window mapped", f["chenglan_mapped_ms"], " ms", "<= 150 ms",
         f["chenglan_mapped_ms"]["median"] <= 150, "{:.0f}")
     row("澄览: start -> start page request", f["chenglan_request_ms"], " ms", fmt="{:.0f}")
@@ -612,8 +791,6 @@ def print_table(f, events, runs, engine_version, peer):
     row("Chromium: Page.navigate -> request", f["chromium_navigate_request_ms"], " ms", fmt="{:.1f}")
     row("Chromium: request -> painted", f["chromium_navigate_request_painted_ms"], " ms", fmt="{:.0f}")
     row("Chromium: Page.navigate -> painted", f["chromium_navigate_painted_ms"], " ms", fmt="{:.0f}")
-    # Qt WebEngine 6.4's engine paints a live search's page a little behind Chromium's own.
-    live_target = 1.2 if engine_version.startswith("6.4.") else 1.0
     row("ratio 澄览/Chromium: request -> painted", f["ratio_request_painted"], "", f"<= {live_target}",
         f["ratio_request_painted"]["median"] <= live_target, "{:.2f}")
     row("澄览 over TLS: tunnel opened -> start page request (the handshake)", f["chenglan_tls_handshake_ms"], " ms",
@@ -676,21 +853,8 @@ def print_table(f, events, runs, engine_version, peer):
     row("澄览: processes on the heavy page", f["chenglan_processes_heavy"], "", fmt="{:.0f}")
     row("Chromium: processes on the heavy page", f["chromium_processes_heavy"], "", fmt="{:.0f}")
 
-    def width(text):  # CJK characters take two columns
-        return sum(2 if ord(c) > 0x2e80 else 1 for c in text)
 
-    header = ("figure", "median", "min", "max", "target", "met?")
-    widths = [max(width(r[i]) for r in rows + [header]) for i in range(6)]
-    line = lambda r: "  ".join(c + " " * (w - width(c)) if i == 0 else c.rjust(w) if i < 4 else c.ljust(w)
-                               for i, (c, w) in enumerate(zip(r, widths))).rstrip()
-    print()
-    print(f"Qt WebEngine {engine_version or '(version not given)'} beside {peer or 'Chromium'}")
-    print(f"Medians of {runs} runs each (澄览, Chromium and the bare windows interleaved, one warm-up run of each "
-          f"not counted); live-search figures pool {KEYS} keys (navigations) a run, ratios are run by run")
-    print(line(header))
-    print("  ".join("-" * w for w in widths))
-    for r in rows:
-        print(line(r))
+def browser_notes(f):
     print("Start: just before the launcher spawns the process. Window mapped: the X server's MapNotify, heard by an "
           "xcb client listening on the root window (microsecond clock). Request: stamped by the local server on arrival.")
     print("Via widgets: QTest key/mouse events, then the event loop turned once (repaints included); handler alone: the "
@@ -708,6 +872,28 @@ def print_table(f, events, runs, engine_version, peer):
           f"tunnel, if it tries TLS first) comes at {f['chromium_first_host_ms']['median']:.0f} ms (median).")
     print("No host speaking TLS: a second server refuses every tunnel (502), as a web without TLS; 澄览 falls back "
           "to plain HTTP for each host once, and asks it plainly from then on.")
+
+
+
+def page_window_rows(row, f, target):
+    row("澄览: click on a target=_blank link -> new window mapped", f["chenglan_window_mapped_ms"], " ms",
+        fmt="{:.0f}")
+    row("澄览: click -> new window's page request", f["chenglan_window_request_ms"], " ms", fmt="{:.0f}")
+    row("澄览: click -> new window's page painted", f["chenglan_window_painted_ms"], " ms", fmt="{:.0f}")
+    row("Chromium: click on a target=_blank link -> new window mapped", f["chromium_window_mapped_ms"], " ms",
+        fmt="{:.0f}")
+    row("Chromium: click -> new window's page request", f["chromium_window_request_ms"], " ms", fmt="{:.0f}")
+    row("Chromium: click -> new window's page painted", f["chromium_window_painted_ms"], " ms", fmt="{:.0f}")
+    row("ratio 澄览/Chromium: click -> new window's page painted", f["ratio_window_painted"], "", f"<= {target}",
+        f["ratio_window_painted"]["median"] <= target, "{:.2f}")
+
+
+def page_window_notes():
+    print("A link opening a window: a target=_blank link over the top half of the page, in 澄览's pane (the keyword "
+          f"{WINDOW_KEYWORD} typed) and in Chromium's app window, clicked with xdotool at {LINK_POINT[0]},"
+          f"{LINK_POINT[1]} after the pointer rested on it; click: xdotool has sent it and returned. Painted: the "
+          f"pixel at {WINDOW_PIXEL[0]},{WINDOW_PIXEL[1]}, in the new window's page in both, takes that page's "
+          "background colour, watched from before the click. In runs of their own, after the others.")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 # start-up and paint beside a plain Chromium and a bare Qt WebEngine window,
 # keystroke and button cost, keystroke to request and to the page on the screen,
 # memory, a live search over TLS beside one where no host speaks TLS and what the
-# fallback to plain HTTP costs, and pages that misbehave (a hung page, a window storm);
+# fallback to plain HTTP costs, a click on a link to the page painted in the window it
+# opens, and pages that misbehave (a hung page, a window storm);
 # then start-up and paint in a Wayland session, beside Chromium on Wayland. Every
 # browser runs as a normal user with its sandbox on.
 # Figures only, no verdict on the exit code. Takes a few minutes.
@@ -31,9 +32,9 @@ QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$out" \
 
 echo
 echo "== start-up, paint, keystroke to request and memory under Xvfb, 澄览 beside Chromium and a bare Qt WebEngine window;"
-echo "   TLS first: every host speaking TLS, and none"
+echo "   TLS first: every host speaking TLS, and none; then a link opening a window, 澄览 beside Chromium"
 # In the foreground so Ctrl-C reaches the driver; it and timeout's SIGTERM both stop all it started.
-timeout --foreground $((300 + 180 * runs)) python3 bench/browser_bench.py --chenglan build-bench/chenglan \
+timeout --foreground $((360 + 220 * runs)) python3 bench/browser_bench.py --chenglan build-bench/chenglan \
     --mapwait build-bench/bench/chenglan_bench_mapwait --paint-wait build-bench/tests/support/paint_wait \
     --bare build-bench/bench/chenglan_bench_bare --runs "$runs" \
     --events-json "$out/events.json" --json "build-bench/bench-figures.json" \
