@@ -3,7 +3,9 @@
 manager, and checks, at a recording proxy, every address the web engine asks for:
 over TLS, the proxy speaking it with a test authority that the program's HOME trusts.
 The program runs as its users run it: a normal user (test_user.py), the engine's
-sandbox on.
+sandbox on. Under a window manager also a link's address in a bubble over the pane, and
+a window a page opens: its title, its place, its bar's buttons and its keys, the
+hand-over of its page to the desktop's browser (a stand-in xdg-open), its closing alone.
 
 Usage: chenglan_e2e.py --chenglan PATH --map-watch PATH --paint-wait PATH [--hosts HOST_TABLE]
                        [--wm none|openbox|xfwm4]
@@ -23,11 +25,14 @@ SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 RECORDING_SERVER = os.path.join(SCRIPT_DIR, "..", "support", "recording_server.py")
 sys.path.insert(0, os.path.join(SCRIPT_DIR, "..", "support"))
 import endpoints  # noqa: E402
+import page_bar  # noqa: E402
 import pages  # noqa: E402
 import recording_server  # noqa: E402
 import test_ca  # noqa: E402
 import test_user  # noqa: E402
 import x_session  # noqa: E402
+from browser_stand_in import StandIn  # noqa: E402
+from x_pixels import Screen  # noqa: E402
 from x_session import WAIT, Failure, Session  # noqa: E402
 
 WIDTH, HEIGHT = 1920, 1080
@@ -176,6 +181,17 @@ def window_manager_checks(session, main, log, previous, keyword):
     return checked, expected
 
 
+def type_keyword(session, main, log, typed, previous):
+    """The keyword typed over the one in the box: returns the live search for it, once asked."""
+    session.click(*KEYWORD_BOX_CENTRE, window=main)
+    session.focus(main)
+    session.x("xdotool", "key", "ctrl+a")
+    session.x("xdotool", "type", "--delay", "60", typed)
+    final = live_search(typed)
+    log.expect(final, tolerated=[previous] + [live_search(typed[:i]) for i in range(1, len(typed))])
+    return final
+
+
 def browser_duties(session, main, log, previous, final):
     """The page for the keyword "browserduties" (the recording server's): a click on its
     right half puts it full screen and Esc brings it back; its link saves a file where
@@ -236,6 +252,239 @@ def browser_duties(session, main, log, previous, final):
     return checked
 
 
+# A page window's title: the page's own, in directional isolates, then the program's name.
+FIRST_PAGE, SECOND_PAGE = "\u2068第一页\u2069 - 澄览", "\u2068第二页\u2069 - 澄览"
+BUBBLE = "F1F3F4"  # the link bubble's background
+
+
+def hex_colour(pixel):
+    return "".join(f"{v:02X}" for v in pixel)
+
+
+class XDesk:
+    """The page window tour's way to the screen on an X server: xdotool's pointer and keys,
+    window names as the window manager reads them, the root window's pixels."""
+
+    alt_reaches_the_program = True
+
+    def __init__(self, session, main):
+        self.session, self.main = session, main
+        self.screen = Screen(session.display)
+
+    def close(self):
+        self.screen.close()
+
+    def page_windows(self):
+        """The program's mapped windows named like a page window."""
+        return self.session.x("xdotool", "search", "--onlyvisible", "--name", " - 澄览$", check=False).split()
+
+    def title(self, window):
+        return self.session.x("xdotool", "getwindowname", window, check=False).rstrip("\n")
+
+    def client(self, window):
+        return self.session.geometry(window)
+
+    def main_client(self):
+        return self.session.geometry(self.main)
+
+    def grab(self, x, y, width, height):
+        return self.screen.grab(x, y, width, height)[2]
+
+    def move(self, x, y):
+        self.session.x("xdotool", "mousemove", "--sync", str(x), str(y))
+
+    def click(self, x, y):
+        self.session.click(x, y)
+
+    def key(self, name, modifier=None):
+        self.session.x("xdotool", "key", "--clearmodifiers", f"{modifier}+{name}" if modifier else name)
+
+    def focus(self, window):
+        self.session.focus(window)
+
+    def painted(self, x, y, colour):
+        return self.session.painted(x, y, colour) is not None
+
+    def shown(self, title):
+        return self.session.find_window(title) is not None
+
+    def placed(self, window):
+        """A share of the screen, a step in from its top left (no panels here: the screen is
+        the available area), its frame on the screen."""
+        client = self.session.geometry(window)
+        x, y, width, height = self.session.outer_geometry(window)
+        if client != (WIDTH // 10, HEIGHT // 20, WIDTH * 3 // 4, HEIGHT * 17 // 20) or x < 0 or y < 0 \
+                or x + width > WIDTH or y + height > HEIGHT:
+            raise Failure(f"the page window's client area is {client}, not 3/4 x 17/20 of the screen at 1/10 "
+                          f"across and 1/20 down, or its frame {x, y, width, height} leaves the screen")
+        return f"its client area {client[2]}x{client[3]} at {client[0]},{client[1]}, its frame on the screen"
+
+    def close_request(self, window):
+        """The window manager's close (the close button's path)."""
+        self.session.x("wmctrl", "-i", "-c", window)
+        return "the window manager's close (wmctrl -c)"
+
+
+def pane_corner(rows, colour):
+    """The pixel just inside the pane's lower-left corner, in a picture of the bottom of
+    the main window showing a page of that colour: (x, y) in the picture. None while
+    something covers the corner: its bottom row must be the one the far right shows."""
+    def bottom(column):
+        return max((r for r, row in enumerate(rows) if hex_colour(row[column]) == colour), default=None)
+
+    lowest = bottom(20)
+    if lowest is None or lowest != bottom(len(rows[0]) - 20):
+        return None
+    left = min(c for c, pixel in enumerate(rows[lowest]) if hex_colour(pixel) == colour)
+    return left + 2, lowest - 2
+
+
+def link_bubble(desk, colour):
+    """The pointer over a link in the pane (its top half, on a page of that colour): its
+    address along the pane's lower-left corner, dark on light grey; the pointer away:
+    the page there again."""
+    mx, my, mw, mh = desk.main_client()
+    link, away = (mx + mw // 2, my + mh // 3), (mx + mw // 2, my + mh * 7 // 8)
+    desk.move(*away)
+    left, top = mx, my + mh - 80
+    corner = wait_until("the pane's lower-left corner, bare",
+                        lambda: pane_corner(desk.grab(left, top, mw, 80), colour))
+    x, y = left + corner[0], top + corner[1]
+    desk.move(*link)
+    if not desk.painted(x, y, BUBBLE):
+        raise Failure(f"with the pointer over a link the pane's lower-left corner at {x},{y} is "
+                      f"{hex_colour(desk.grab(x, y, 1, 1)[0][0])}, not the bubble's {BUBBLE}")
+    text = desk.grab(x + 2, y - 14, 150, 12)  # above the bubble's margin: its text's line
+    if not any(max(pixel) < 0x70 for row in text for pixel in row):
+        raise Failure("the link bubble shows no dark text")
+    desk.move(*away)
+    if not desk.painted(x, y, colour):
+        raise Failure(f"with the pointer off the link the pane's lower-left corner is not the page's {colour} again")
+    return "the pointer over a link: its address in a bubble along the pane's lower-left corner, dark on " \
+           "light grey; off the link: the page there again"
+
+
+def page_window_tour(desk, log, opener, stand_in):
+    """A link with target=_blank in the pane, clicked: a window of its own, titled after
+    its page, whose bar's buttons and keys browse, which hands its page to the desktop's
+    browser, and which Ctrl+W closes alone. The pane shows `opener`, whose link covers
+    the top half of the view. Never the exit question meanwhile."""
+    checked = []
+    host = opener.split(" ", 1)[1].split("/")[2]
+    first, second = get(f"http://{host}/page/window-first"), get(f"http://{host}/page/window-second")
+
+    def no_question():
+        if desk.shown(QUESTION):
+            raise Failure("the exit question 提醒: came during the page window's tour")
+
+    GUARDS.append(no_question)
+    try:
+        mx, my, mw, mh = desk.main_client()
+        desk.click(mx + mw // 2, my + mh // 3)
+        log.expect(first, tolerated=[opener])
+        window = wait_until("a page window", lambda: (desk.page_windows() or [None])[0])
+        try:
+            wait_until(f"the page window titled {FIRST_PAGE!r}", lambda: desk.title(window) == FIRST_PAGE)
+        except Failure:
+            raise Failure(f"the page window is titled {desk.title(window)!r}, not {FIRST_PAGE!r}")
+        checked.append(f"a link with target=_blank opened a window of its own, titled {FIRST_PAGE!r}, "
+                       f"{desk.placed(window)}")
+
+        # The pages take their titles with their load event: a window so titled has its
+        # page loaded, and the bar's reload button reloads rather than stops.
+        def titled(title, after):
+            try:
+                wait_until(f"the title {title!r} after {after}", lambda: desk.title(window) == title)
+            except Failure:
+                raise Failure(f"after {after} the page window is titled {desk.title(window)!r}, not {title!r}")
+
+        # The bar, as drawn, with no button under the pointer.
+        x, y, width, height = desk.client(window)
+        desk.move(x + width // 2, y + height * 7 // 8)
+        strip = lambda: desk.grab(x, y, width, 80)
+        try:
+            bar = wait_until("the page window's bar, drawn", lambda: page_bar.controls(strip()))
+        except Failure:
+            raise Failure(f"no back, forward and reload buttons found along the page window's top: "
+                          f"{page_bar.explain(strip())}")
+        page_top = y + bar["height"]
+
+        def press(name, expected, title=None):
+            desk.click(x + bar[name][0], y + bar[name][1])
+            log.expect(expected)
+            if title:
+                titled(title, f"the bar's {name} button")
+
+        desk.click(x + width // 2, page_top + (height - bar["height"]) // 4)  # the page's link
+        log.expect(second)
+        titled(SECOND_PAGE, "a link in the page")
+        press("back", first, FIRST_PAGE)
+        press("forward", second, SECOND_PAGE)
+        press("reload", second)
+        checked.append("in the page window: a link to a second page; the bar's back, forward and reload asked "
+                       "for the first page, the second and the second again, the title following")
+
+        desk.focus(window)
+        keys = [("F5", "F5", None, second, None), ("Ctrl+R", "r", "ctrl", second, None)]
+        if desk.alt_reaches_the_program:
+            keys[:0] = [("Alt+Left", "Left", "alt", first, FIRST_PAGE),
+                        ("Alt+Right", "Right", "alt", second, SECOND_PAGE)]
+        else:
+            print(f"skipped: Alt+Left and Alt+Right in the page window: {desk.why_no_alt}", flush=True)
+        for said, name, modifier, expected, title in keys:
+            desk.key(name, modifier)
+            log.expect(expected)
+            if title:
+                titled(title, said)
+        checked.append(f"keys in the page window: {', '.join(said for said, *_ in keys)}: "
+                       f"{'back to the first page, forward to the second, ' if desk.alt_reaches_the_program else ''}"
+                       "the page asked for again, twice")
+
+        desk.key("f", "ctrl")
+        wait_until("the find window 查找 after Ctrl+F in the page window", lambda: desk.shown("查找"))
+        desk.key("Escape")
+        wait_until("the find window to close on Esc", lambda: not desk.shown("查找"))
+        desk.focus(window)
+        desk.key("Escape")  # the page's; no question (the guard), the window stays
+        checked.append("Ctrl+F in the page window: the find window; Esc closed it; Esc in the page asked nothing")
+
+        desk.click(x + bar["open"][0], y + bar["open"][1])
+        address = second.split(" ", 1)[1]
+        calls = wait_until("xdg-open to be called", stand_in.calls)
+        if calls != [[address]]:
+            raise Failure(f"在浏览器中打开 called xdg-open with {calls}, want once with {address!r}")
+        checked.append(f"在浏览器中打开 handed {address} to xdg-open")
+
+        desk.focus(window)
+        desk.key("w", "ctrl")
+        wait_until("the page window to close on Ctrl+W", lambda: window not in desk.page_windows())
+        time.sleep(1.5)  # proves an absence: a slow machine can only pass it wrongly
+        no_question()
+        if not desk.shown("澄览"):
+            raise Failure("Ctrl+W in the page window closed the main window")
+        log.expect_nothing_but([])
+        if len(stand_in.calls()) != 1:
+            raise Failure(f"one click on 在浏览器中打开 called xdg-open {len(stand_in.calls())} times")
+        checked.append("Ctrl+W closed the page window alone: the main window stays, no question, no request")
+
+        # Opened again, the window goes on the desktop's close too.
+        mx, my, mw, mh = desk.main_client()
+        desk.click(mx + mw // 2, my + mh // 3)
+        log.expect(first)
+        window = wait_until("the page window again", lambda: (desk.page_windows() or [None])[0])
+        how = desk.close_request(window)
+        wait_until(f"the page window to close on {how}", lambda: window not in desk.page_windows())
+        time.sleep(1.5)  # proves an absence: a slow machine can only pass it wrongly
+        no_question()
+        if not desk.shown("澄览"):
+            raise Failure(f"{how} of the page window closed the main window")
+        log.expect_nothing_but([])
+        checked.append(f"{how} closed a page window alone, no question")
+    finally:
+        GUARDS.remove(no_question)
+    return checked
+
+
 def run(chenglan, wm, map_watch, paint_wait):
     checked = []
     session = Session("chenglan-e2e-", screen=(WIDTH, HEIGHT))
@@ -261,9 +510,12 @@ def run(chenglan, wm, map_watch, paint_wait):
         test_ca.trust(authority, home)
         test_user.give(home, runtime_dir)
         os.chmod(session.tmp, 0o755)
+        # The desktop's default browser, as the program finds it: a stand-in that tells.
+        stand_in = StandIn(os.path.join(session.tmp, "browser"))
         env = dict(test_user.environment(os.environ),
                    DISPLAY=session.display,
                    HOME=home,
+                   PATH=stand_in.path(os.environ.get("PATH", "/usr/bin:/bin")),
                    QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
                                               "--proxy-bypass-list=<-loopback> --disable-gpu",
                    XDG_RUNTIME_DIR=runtime_dir)
@@ -388,6 +640,17 @@ def run(chenglan, wm, map_watch, paint_wait):
         duty_checks = browser_duties(session, main, log, previous, final)
         checked += duty_checks
 
+        if wm != "none":  # the bare run would repeat the openbox run's, under the openbox it starts late
+            previous, final = final, type_keyword(session, main, log, "browserwindow", final)
+            if session.painted(*PANE_BACKGROUND, pages.colour_of(final.split(" ", 1)[1]), window=main) is None:
+                raise Failure(f"the page for {final!r} was never shown in the pane")
+            desk = XDesk(session, main)
+            try:
+                checked.append(link_bubble(desk, pages.colour_of(final.split(" ", 1)[1])))
+                checked += page_window_tour(desk, log, final, stand_in)
+            finally:
+                desk.close()
+
         if wm == "none":
             # A window manager started only now reports its frame after the window was
             # mapped: the window is fitted into it at once. (The click below then gives
@@ -405,7 +668,7 @@ def run(chenglan, wm, map_watch, paint_wait):
         checked.append("Esc, then No: still running")
 
         if wm != "none":
-            wm_checked, final = window_manager_checks(session, main, log, final, "browserduties")
+            wm_checked, final = window_manager_checks(session, main, log, final, "browserwindow")
             checked += wm_checked
 
         # The last close request, Esc or the window manager's, answered Yes.
