@@ -7,8 +7,11 @@ cursor, pixels from grim; every address checked at a recording proxy, over TLS.
 Once at 100 %: the platform chosen (a Wayland window of its own on Qt 6.5 and later,
 XWayland on Qt 6.4), the window filling the output, the start page, live search typed, a
 button, the compositor's close with No, a page's full screen and back, a download saved,
-the find window, a window a page opens, Chinese typed through fcitx5's pinyin (its
-preedit sending nothing, its commit one search), and Yes. Then at 150 %, started again:
+the find window, a link's address in a bubble over the pane, a window a page opens (its
+title, in sight, its bar's buttons and keys, the hand-over of its page to the desktop's
+browser through a stand-in xdg-open, Ctrl+W and the compositor's close closing it
+alone), Chinese typed through fcitx5's pinyin (its preedit sending nothing, its commit
+one search), and Yes. Then at 150 %, started again:
 the window filling the output, its text drawn at that scale and not stretched (on a
 Wayland window of its own), typing and a button, Esc with No, and the compositor's close
 with Yes.
@@ -37,6 +40,7 @@ import sharpness  # noqa: E402
 import test_ca  # noqa: E402
 import test_user  # noqa: E402
 import x_session  # noqa: E402
+from browser_stand_in import StandIn  # noqa: E402
 from input_method import Fcitx5  # noqa: E402
 from wayland_session import Sway  # noqa: E402
 from x_session import WAIT, Failure  # noqa: E402
@@ -66,14 +70,83 @@ class Window:
         return self.at(self.width // 2, self.height - 100)
 
 
+class SwayDesk:
+    """The page window tour's way to the screen in sway (chenglan_e2e.page_window_tour):
+    the virtual pointer, wtype, sway's tree, grim. Windows by sway's ids."""
+
+    # wtype's keymap has no key for Alt, only the modifier's bit: a Wayland client reads
+    # the bit as Alt, but XWayland's X clients learn which bit is Alt from a key that has
+    # it, and so never see Alt.
+    why_no_alt = "wtype's keymap binds no key to Alt, so no X client behind XWayland sees Alt"
+
+    def __init__(self, session, native):
+        self.session, self.native = session, native
+        self.alt_reaches_the_program = native
+
+    def view(self, window):
+        return next((v for v in self.session.views() if v["id"] == window), None)
+
+    def page_windows(self):
+        return [v["id"] for v in self.session.views() if (v["name"] or "").endswith(" - 澄览")]
+
+    def title(self, window):
+        return (self.view(window) or {}).get("name")
+
+    def client(self, window):
+        return self.view(window)["client"]
+
+    def main_client(self):
+        return self.session.view("澄览")["client"]
+
+    def grab(self, x, y, width, height):
+        return self.session.grab(x, y, width, height)[2]
+
+    def move(self, x, y):
+        self.session.click(x, y, action="move")
+
+    def click(self, x, y):
+        self.session.click(x, y)
+
+    def key(self, name, modifier=None):
+        self.session.key(name, modifier=modifier)
+
+    def focus(self, window):
+        self.session.msg(f"[con_id={window}]", "focus")
+
+    def painted(self, x, y, colour):
+        return self.session.painted(x, y, colour, guards=e2e.GUARDS)
+
+    def shown(self, title):
+        return self.session.view(title) is not None
+
+    def placed(self, window):
+        """A window of the main window's kind, where it can be seen: sway tiles it, and a
+        floating window stays above every tiled one."""
+        view, shell = self.view(window), "xdg_shell" if self.native else "xwayland"
+        if view["shell"] != shell:
+            raise Failure(f"the page window is {view}, want an {shell} window")
+        if not view["floating"]:
+            x, y, width, height = view["client"]
+            for other in self.session.views():
+                ox, oy, ow, oh = other["outer"]
+                if other["floating"] and ox < x + width and x < ox + ow and oy < y + height and y < oy + oh:
+                    raise Failure(f"the page window is tiled under the floating window {other['name']!r}, which "
+                                  f"covers it ({other['outer']} over {view['client']}): it cannot be seen")
+        return f"an {shell} window, {'floating' if view['floating'] else 'tiled'}, in sight"
+
+    def close_request(self, window):
+        self.session.msg(f"[con_id={window}]", "kill")
+        return "the compositor's close (swaymsg kill)"
+
+
 def covers(outer, output):
     return (outer[0] <= output[0] and outer[1] <= output[1] and outer[0] + outer[2] >= output[0] + output[2]
             and outer[1] + outer[3] >= output[1] + output[3])
 
 
 class Run:
-    def __init__(self, session, chenglan, env, log, native):
-        self.session, self.log, self.native = session, log, native
+    def __init__(self, session, chenglan, env, log, native, stand_in):
+        self.session, self.log, self.native, self.stand_in = session, log, native, stand_in
         self.program = session.start("chenglan", test_user.command([chenglan]), env=env)
         e2e.GUARDS[:] = [self.still_running, session.guard]
 
@@ -205,17 +278,16 @@ def browser_duties(run, window, previous):
     wait_until("the find window to close on Esc", lambda: session.view("查找") is None)
     checked.append("Ctrl+F in the page: the find window floating over the main window; Esc closed it")
 
-    # A window a page opens: a top-level window of its own, which the compositor closes.
-    previous, final = final, run.type_keyword(window, "pagewindow", final)
-    run.shows(window, final, "the page for pagewindow")
-    session.click(*window.at(window.width // 2, 48 + 100))
-    page_window = "\u2068popup-target\u2069 - 澄览"  # the page's title, isolated, then the program's name
-    opened = wait_until("the page's window", lambda: session.view(page_window))
-    session.msg("[title=\"popup-target.* - 澄览$\"]", "kill")
-    wait_until("the page's window to close", lambda: session.view(page_window) is None)
-    if session.view(e2e.QUESTION) or not session.view("澄览"):
-        raise Failure("closing the page's window asked to close the program, or closed it")
-    checked.append(f"a link opened a window of its own ({opened['shell']}); the compositor's close closed it alone")
+    # A window a page opens: a browser window of its own, which the compositor closes too.
+    previous, final = final, run.type_keyword(window, "browserwindow", final)
+    run.shows(window, final, "the page for browserwindow")
+    desk = SwayDesk(session, run.native)
+    colour = pages.colour_of(final.split(" ", 1)[1])
+    checked.append(e2e.link_bubble(desk, colour))
+    checked += e2e.page_window_tour(desk, run.log, final, run.stand_in)
+    # The main window fills the output again, where the next steps find its controls.
+    wait_until("the main window to fill the output again",
+               lambda: session.view("澄览")["client"] == (window.x, window.y, window.width, window.height))
     return checked, final
 
 
@@ -298,8 +370,11 @@ def run_test(chenglan, qt_version, hosts):
         home = os.path.join(session.tmp, "home")
         test_ca.trust(authority, home)
         test_user.give(home)
-        env = session.env(HOME=home, QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
-                                                                "--proxy-bypass-list=<-loopback> --disable-gpu")
+        # The desktop's default browser, as the program finds it: a stand-in that tells.
+        stand_in = StandIn(os.path.join(session.tmp, "browser"))
+        env = session.env(HOME=home, PATH=stand_in.path(os.environ.get("PATH", "/usr/bin:/bin")),
+                          QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
+                                                     "--proxy-bypass-list=<-loopback> --disable-gpu")
         start_page = e2e.get(e2e.EXPECTED.start_page())
         way, why_not = input_method_way(qt_version, native)
         im = None
@@ -309,7 +384,7 @@ def run_test(chenglan, qt_version, hosts):
             env = im.program_env(env, native)
 
         # At 100 %.
-        run = Run(session, chenglan, env, log, native)
+        run = Run(session, chenglan, env, log, native, stand_in)
         log.expect(start_page)
         window, said = run.main_window(1)
         checked.append(said)
@@ -352,7 +427,7 @@ def run_test(chenglan, qt_version, hosts):
         # was shown on.
         session.set_scale(1.5)
         log.seen = len(log.lines())
-        run = Run(session, chenglan, env, log, native)
+        run = Run(session, chenglan, env, log, native, stand_in)
         log.expect(start_page)
         window, said = run.main_window(1.5)
         checked.append(said)
