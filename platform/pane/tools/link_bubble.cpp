@@ -19,9 +19,16 @@ class LinkBubble : public QLabel {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setTextFormat(Qt::PlainText);
         setMargin(3);
-        setAutoFillBackground(true);
         setFrameShape(QFrame::StyledPanel);
-        setPalette(QPalette(QColor(0x33, 0x33, 0x33), QColor(0xf1, 0xf3, 0xf4)));
+        // Roles of its own: the main window's controls draw on the button's colour, which
+        // a child would take from them.
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(0xf1, 0xf3, 0xf4));
+        colours.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+        setPalette(colours);
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
+        setAutoFillBackground(true);
         hide();
         view.installEventFilter(this);
     }

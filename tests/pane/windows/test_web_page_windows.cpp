@@ -430,6 +430,9 @@ class TestWebPageWindows : public QObject {
         QTest::mouseMove(view->focusProxy(), {100, 100});
         QVERIFY(waitUntil([&] { return bubble->isVisible(); }));
         QCOMPARE(bubble->text(), QStringLiteral("http://hover.test/where"));
+        // Dark on light grey, whatever the main window's controls draw on.
+        QCOMPARE(bubble->palette().color(bubble->backgroundRole()), QColor(0xf1, 0xf3, 0xf4));
+        QCOMPARE(bubble->palette().color(bubble->foregroundRole()), QColor(0x33, 0x33, 0x33));
         QCOMPARE(bubble->geometry().bottomLeft(),
                  QPoint(0, view->height() - 1)); // along the lower-left corner
         QCOMPARE(QAccessible::queryAccessibleInterface(bubble)->text(QAccessible::Name), bubble->text());
