@@ -62,12 +62,26 @@ class OpenedWindows : public QObject {
     std::vector<QPointer<PageWindow>> windows;
 };
 
+// Under a tiling window manager on X (i3, or sway through XWayland, as Qt 6.4 runs in
+// a Wayland session) the main window, fixed in size there, floats over the whole screen,
+// and a floating window stays above every tiled one: a page window tiled under it could
+// be neither seen nor reached, yet would take the keyboard. There it floats too, over
+// its opener. A Wayland window of its own (Qt 6.5 and later) is tiled, as is the main
+// window, and the compositor puts them side by side.
+bool tiledWindowsHideUnderTheMainWindow()
+{
+    return QGuiApplication::platformName() == u"xcb" &&
+           (qEnvironmentVariableIsSet("SWAYSOCK") || qEnvironmentVariableIsSet("I3SOCK"));
+}
+
 void openFrom(PaneView& view, OpenedWindows& owner, const std::function<void(PaneView&)>& duties)
 {
     view.newWindow = [&view, &owner, duties](QWebEnginePage::WebWindowType) -> QWebEngineView* {
         auto* window = new PageWindow();
         const QScreen* screen = view.window()->screen();
         window->placeOn(screen ? *screen : *QGuiApplication::primaryScreen(), owner.opened++);
+        if (tiledWindowsHideUnderTheMainWindow())
+            window->floatOver(*view.window());
         owner.add(window);
         duties(window->view());
         openFrom(window->view(), owner, duties); // its own pages may open windows too

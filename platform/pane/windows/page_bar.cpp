@@ -58,6 +58,8 @@ PageBar::PageBar(QWebEngineView& view, QWidget* parent) : QWidget(parent), view_
     forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     address_ = new AddressField(this);
     securityIcon_ = new QLabel(this);
+    securityIcon_->setAccessibleName(QStringLiteral("连接安全状态"));
+    securityIcon_->setToolTip(QStringLiteral("与此网站的连接是否加密"));
     security_ = new QLabel(this);
     security_->setObjectName(QStringLiteral("pageSecurity"));
     security_->setToolTip(QStringLiteral("与此网站的连接是否加密"));

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace chenglan {
 
@@ -60,6 +61,17 @@ void PageWindow::placeAsAsked(const QRect& content)
 {
     const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
     setGeometry(askedPlace(content, bar_->sizeHint().height(), on->availableGeometry()));
+}
+
+void PageWindow::floatOver(QWidget& opener)
+{
+    // A dialog's type is what sway floats (it reads no WM_TRANSIENT_FOR); i3 floats
+    // either. The buttons stay a window's.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    winId(); // the native window, to be told whose it is before it is shown
+    if (QWindow* own = windowHandle(); own && opener.windowHandle())
+        own->setTransientParent(opener.windowHandle());
 }
 
 void PageWindow::retitle()

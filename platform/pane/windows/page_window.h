@@ -24,6 +24,8 @@ class PageWindow : public QWidget {
     void placeOn(const QScreen& screen, int index);
     // The page asked for its content's size and place (window.open's features).
     void placeAsAsked(const QRect& content);
+    // Kept over `opener`, as a window of its own that belongs to it.
+    void floatOver(QWidget& opener);
 
   private:
     void retitle();

@@ -68,8 +68,8 @@ class TestPageWindowRules : public QObject {
         QTest::newRow("Japanese scripts together: Unicode")
             << u"http://ひらがなカタカナ漢字.jp/"_s
             << site(u"http://"_s, u""_s, u"ひらがなカタカナ漢字.jp"_s);
-        QTest::newRow("an invisible character: xn--")
-            << u"http://a\u200db.com/"_s << site(u"http://"_s, u""_s, u"xn--ab-m1t.com"_s);
+        QTest::newRow("a letter not recommended for names: xn--")
+            << u"http://a\u0280b.com/"_s << site(u"http://"_s, u""_s, u"xn--ab-6ib.com"_s);
         QTest::newRow("an IP address is one name")
             << u"http://192.168.1.20/admin"_s << site(u"http://"_s, u""_s, u"192.168.1.20"_s, u"/admin"_s);
         QTest::newRow("IPv6") << u"http://[::1]:8000/"_s << site(u"http://"_s, u""_s, u"[::1]"_s, u":8000"_s);
