@@ -19,6 +19,7 @@ import urllib.parse
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPORT = os.path.join(HERE, os.pardir, "tests", "support")
 sys.path.insert(0, SUPPORT)
+import recording_server  # noqa: E402
 import test_ca  # noqa: E402
 import test_user  # noqa: E402
 import x_session  # noqa: E402
@@ -51,14 +52,7 @@ def shoot(chenglan, out, width, height):
         session.start_xvfb()
         log = os.path.join(session.tmp, "requests.log")
         open(log, "w").close()
-        port_file = os.path.join(session.tmp, "port")
-        authority = test_ca.make(os.path.join(session.tmp, "ca"))
-        session.start("server", [sys.executable, os.path.join(SUPPORT, "recording_server.py"), "--log", log,
-                                 "--port-file", port_file, "--lifetime", "300", "--ca", authority,
-                                 "--page", os.path.join(HERE, "screenshot-page.html")])
-        wait_until("the recording proxy's port", lambda: os.path.exists(port_file))
-        with open(port_file) as f:
-            port = int(f.read())
+        port, authority = recording_server.start_in(session, log, "--page", os.path.join(HERE, "screenshot-page.html"))
 
         # As the end-to-end test runs it: a HOME that trusts the proxy's authority, the
         # normal user's (test_user), the engine's traffic sent to the proxy.
@@ -70,8 +64,7 @@ def shoot(chenglan, out, width, height):
         os.chmod(session.tmp, 0o755)
         env = dict(test_user.environment(os.environ), DISPLAY=session.display, HOME=home,
                    XDG_RUNTIME_DIR=runtime_dir, LC_ALL="C.UTF-8", LANG="C.UTF-8",
-                   QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
-                                              "--proxy-bypass-list=<-loopback> --disable-gpu")
+                   QTWEBENGINE_CHROMIUM_FLAGS=recording_server.engine_flags(port))
         for unwanted in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QTWEBENGINE_DISABLE_SANDBOX"):
             env.pop(unwanted, None)
         program = session.start("chenglan", test_user.command([chenglan]), env=env)

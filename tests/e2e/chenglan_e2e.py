@@ -22,7 +22,6 @@ import sys
 import time
 
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
-RECORDING_SERVER = os.path.join(SCRIPT_DIR, "..", "support", "recording_server.py")
 sys.path.insert(0, os.path.join(SCRIPT_DIR, "..", "support"))
 import endpoints  # noqa: E402
 import page_bar  # noqa: E402
@@ -496,13 +495,7 @@ def run(chenglan, wm, map_watch, paint_wait):
         session.watch_paint(paint_wait)
 
         log = RequestLog(os.path.join(session.tmp, "requests.log"))
-        port_file = os.path.join(session.tmp, "port")
-        authority = test_ca.make(os.path.join(session.tmp, "ca"))
-        session.start("server", [sys.executable, RECORDING_SERVER, "--log", log.path,
-                                 "--port-file", port_file, "--lifetime", "300", "--ca", authority])
-        wait_until("the recording server's port", lambda: os.path.exists(port_file))
-        with open(port_file) as f:
-            port = int(f.read())
+        port, authority = recording_server.start_in(session, log.path)
 
         runtime_dir = os.path.join(session.tmp, "runtime")
         os.mkdir(runtime_dir, 0o700)
@@ -516,8 +509,7 @@ def run(chenglan, wm, map_watch, paint_wait):
                    DISPLAY=session.display,
                    HOME=home,
                    PATH=stand_in.path(os.environ.get("PATH", "/usr/bin:/bin")),
-                   QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
-                                              "--proxy-bypass-list=<-loopback> --disable-gpu",
+                   QTWEBENGINE_CHROMIUM_FLAGS=recording_server.engine_flags(port),
                    XDG_RUNTIME_DIR=runtime_dir)
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_QPA_PLATFORM", None)

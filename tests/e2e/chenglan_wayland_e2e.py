@@ -360,21 +360,14 @@ def run_test(chenglan, qt_version, hosts):
     try:
         session.start_sway(scale=1)
         log = e2e.RequestLog(os.path.join(session.tmp, "requests.log"))
-        port_file = os.path.join(session.tmp, "port")
-        authority = test_ca.make(os.path.join(session.tmp, "ca"))
-        session.start("server", [sys.executable, e2e.RECORDING_SERVER, "--log", log.path, "--port-file", port_file,
-                                 "--lifetime", "300", "--ca", authority])
-        wait_until("the recording server's port", lambda: os.path.exists(port_file))
-        with open(port_file) as f:
-            port = int(f.read())
+        port, authority = recording_server.start_in(session, log.path)
         home = os.path.join(session.tmp, "home")
         test_ca.trust(authority, home)
         test_user.give(home)
         # The desktop's default browser, as the program finds it: a stand-in that tells.
         stand_in = StandIn(os.path.join(session.tmp, "browser"))
         env = session.env(HOME=home, PATH=stand_in.path(os.environ.get("PATH", "/usr/bin:/bin")),
-                          QTWEBENGINE_CHROMIUM_FLAGS=f"--proxy-server=http://127.0.0.1:{port} "
-                                                     "--proxy-bypass-list=<-loopback> --disable-gpu")
+                          QTWEBENGINE_CHROMIUM_FLAGS=recording_server.engine_flags(port))
         start_page = e2e.get(e2e.EXPECTED.start_page())
         way, why_not = input_method_way(qt_version, native)
         im = None

@@ -46,6 +46,7 @@ import socket
 import socketserver
 import ssl
 import struct
+import sys
 import threading
 import time
 import urllib.parse
@@ -215,6 +216,28 @@ TLS_FAULTS = {
     "wrongname": "wrongname",  # a trusted certificate, for another name
     "toplain": "toplain",      # TLS that verifies, whose every answer redirects to plain HTTP
 }
+
+
+def start_in(session, log_path, *extra, wait=30):
+    """This server, started as a process of `session` (an X or sway session of the test
+    kit) and speaking TLS with an authority made in the session's folder: (port,
+    authority) once it listens."""
+    port_file = os.path.join(session.tmp, "port")
+    authority = test_ca.make(os.path.join(session.tmp, "ca"))
+    session.start("server", [sys.executable, os.path.abspath(__file__), "--log", log_path, "--port-file", port_file,
+                             "--lifetime", "300", "--ca", authority, *extra])
+    deadline = time.monotonic() + wait
+    while not os.path.exists(port_file):
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"the recording server wrote no port within {wait} s:\n{session.output('server')}")
+        time.sleep(0.05)
+    with open(port_file) as f:
+        return int(f.read()), authority
+
+
+def engine_flags(port):
+    """The web engine's flags that send its traffic to the server on `port`."""
+    return f"--proxy-server=http://127.0.0.1:{port} --proxy-bypass-list=<-loopback> --disable-gpu"
 
 
 def tls_fault(host):
