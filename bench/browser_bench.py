@@ -715,11 +715,7 @@ def main():
         return 130
     except Failure as failure:
         print(f"browser_bench: {failure}", file=sys.stderr)
-        for name in sorted(os.listdir(session.tmp)):
-            if name.endswith((".out", ".log")):  # the programs, and the requests the servers saw
-                print(f"--- {name} (last lines)", file=sys.stderr)
-                with open(os.path.join(session.tmp, name), errors="replace") as f:
-                    print("".join(f.readlines()[-15:]), file=sys.stderr)
+        session.print_last_lines(sys.stderr)
         return 1
     finally:
         session.close()

@@ -199,11 +199,7 @@ def main():
                   f"painted {t['painted_ms']:.0f} ms, navigation: request->painted {key(t):.0f} ms", flush=True)
     except Failure as failure:
         print(f"wayland_bench: {failure}", file=sys.stderr)
-        for name in sorted(os.listdir(session.tmp)):
-            if name.endswith((".out", ".log")):
-                print(f"--- {name} (last lines)", file=sys.stderr)
-                with open(os.path.join(session.tmp, name), errors="replace") as f:
-                    print("".join(f.readlines()[-15:]), file=sys.stderr)
+        session.print_last_lines(sys.stderr)
         return 1
     finally:
         session.close()

@@ -20,7 +20,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPORT = os.path.join(HERE, os.pardir, "tests", "support")
 sys.path.insert(0, SUPPORT)
 import recording_server  # noqa: E402
-import test_ca  # noqa: E402
 import test_user  # noqa: E402
 import x_session  # noqa: E402
 from x_session import Failure, Session, wait_until  # noqa: E402
@@ -56,12 +55,7 @@ def shoot(chenglan, out, width, height):
 
         # As the end-to-end test runs it: a HOME that trusts the proxy's authority, the
         # normal user's (test_user), the engine's traffic sent to the proxy.
-        runtime_dir = os.path.join(session.tmp, "runtime")
-        os.mkdir(runtime_dir, 0o700)
-        home = os.path.join(session.tmp, "home")
-        test_ca.trust(authority, home)
-        test_user.give(home, runtime_dir)
-        os.chmod(session.tmp, 0o755)
+        home, runtime_dir = session.user_home(authority)
         env = dict(test_user.environment(os.environ), DISPLAY=session.display, HOME=home,
                    XDG_RUNTIME_DIR=runtime_dir, LC_ALL="C.UTF-8", LANG="C.UTF-8",
                    QTWEBENGINE_CHROMIUM_FLAGS=recording_server.engine_flags(port))

@@ -27,7 +27,6 @@ import endpoints  # noqa: E402
 import page_bar  # noqa: E402
 import pages  # noqa: E402
 import recording_server  # noqa: E402
-import test_ca  # noqa: E402
 import test_user  # noqa: E402
 import x_session  # noqa: E402
 from browser_stand_in import StandIn  # noqa: E402
@@ -497,12 +496,7 @@ def run(chenglan, wm, map_watch, paint_wait):
         log = RequestLog(os.path.join(session.tmp, "requests.log"))
         port, authority = recording_server.start_in(session, log.path)
 
-        runtime_dir = os.path.join(session.tmp, "runtime")
-        os.mkdir(runtime_dir, 0o700)
-        home = os.path.join(session.tmp, "home")
-        test_ca.trust(authority, home)
-        test_user.give(home, runtime_dir)
-        os.chmod(session.tmp, 0o755)
+        home, runtime_dir = session.user_home(authority)
         # The desktop's default browser, as the program finds it: a stand-in that tells.
         stand_in = StandIn(os.path.join(session.tmp, "browser"))
         env = dict(test_user.environment(os.environ),

@@ -11,6 +11,9 @@ import sys
 import tempfile
 import time
 
+import test_ca
+import test_user
+
 # Generous: a loaded two-core machine starts the web engine slowly. Waits end early on success.
 WAIT = 60.0
 
@@ -71,6 +74,26 @@ class Session:
             out.close()
         self.processes.append(proc)
         return proc
+
+    def user_home(self, authority):
+        """A HOME that trusts the proxy's authority and a runtime folder, in the session's
+        folder, both the normal user's that the program runs as: (home, runtime)."""
+        runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        home = os.path.join(self.tmp, "home")
+        test_ca.trust(authority, home)
+        test_user.give(home, runtime)
+        os.chmod(self.tmp, 0o755)
+        return home, runtime
+
+    def print_last_lines(self, stream, lines=15):
+        """The last lines of every program's output and every log in the session's folder
+        (the programs, and the requests the servers saw): what a failed run leaves to read."""
+        for name in sorted(os.listdir(self.tmp)):
+            if name.endswith((".out", ".log")):
+                print(f"--- {name} (last lines)", file=stream)
+                with open(os.path.join(self.tmp, name), errors="replace") as f:
+                    print("".join(f.readlines()[-lines:]), file=stream)
 
     def output(self, name):
         try:
