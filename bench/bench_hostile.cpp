@@ -16,7 +16,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -150,7 +150,7 @@ int storm(bool letThem)
     letTimePass(8000); // what the opened windows load meanwhile counts too
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
-        windows += top->isVisible() && qobject_cast<QWebEngineView*>(top);
+        windows += top->isVisible() && top->objectName() == u"pageWindow"; // a page's browser window
     std::printf("{\"window storm (60 window.open, no click)\": {\"pages may open windows\": %s, "
                 "\"the page's count\": \"%s\", \"script ran in ms\": %lld, \"windows open\": %d, "
                 "\"processes\": [%zu, %zu], \"tree PSS MiB before\": %.1f, \"8 s after\": %.1f}}\n",
